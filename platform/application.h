@@ -1,0 +1,62 @@
+// The application object: the window system, the forms' windows and the event loop.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms.h"
+
+class TApplication {
+ public:
+  TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+  ~TApplication();
+
+  // Called once by the entry: connects to the window system and installs the real message
+  // box. Throws Exception when there is no display to open a window on.
+  void Initialize();
+
+  // Called by the entry: creates a form of type T (which builds itself from its layout), sets
+  // Reference to it (borrowed: the application owns the form) and runs its OnCreate. When
+  // OnCreate throws, the form's OnDestroy runs, the form is deleted, Reference is null again
+  // and the error propagates.
+  template <class T>
+  void CreateForm(T*& Reference) {
+    auto Form = std::make_unique<T>();
+    Reference = Form.get();
+    try {
+      AddForm(std::move(Form));
+    } catch (...) {
+      Reference = nullptr;
+      throw;
+    }
+  }
+
+  // Called by the entry: shows the forms' windows and runs the event loop, on this thread,
+  // until the first form's window is closed. Sleeps in the window system's event wait between
+  // events and timer deadlines. On the way out, also when a handler throws (EHalt from Halt
+  // included), every form's OnDestroy runs and the windows are destroyed; the exception then
+  // propagates.
+  void Run();
+
+  // Called by the entry for an error that ended the program: writes its text to standard
+  // error and shows it in a modal error box when a display is there.
+  void ShowException(const std::exception& Error);
+
+  // The title of the application's message boxes.
+  std::string Title = "Fimbo";
+
+ private:
+  struct TWindowSystem;
+  void AddForm(std::unique_ptr<TForm> Form);
+  void DestroyForms();
+
+  std::vector<std::unique_ptr<TForm>> FForms;
+  std::unique_ptr<TWindowSystem> FWindowSystem;
+};
+
+// The one application of the process.
+extern TApplication Application;

@@ -1,0 +1,113 @@
+// Software graphics: colours, bitmaps and the canvas that draws on them.
+//
+// Everything here is a plain pixel buffer in memory, so a frame can be drawn and checked pixel
+// by pixel without a display. Only LoadFromFile touches the outside world.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sysutils.h"
+
+// A colour as 0x00BBGGRR: red in the low byte.
+using TColor = std::uint32_t;
+
+constexpr TColor RGBToColor(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
+  return static_cast<TColor>(R) | (static_cast<TColor>(G) << 8U) | (static_cast<TColor>(B) << 16U);
+}
+
+constexpr TColor clBlack = RGBToColor(0, 0, 0);
+constexpr TColor clWhite = RGBToColor(255, 255, 255);
+
+// A rectangle by its edges; Right and Bottom are exclusive.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+// Raised by TBitmap::LoadFromFile when the file cannot be opened or read; names the file.
+class EFOpenError : public Exception {
+ public:
+  explicit EFOpenError(const std::string& FileName)
+      : Exception("Unable to open file \"" + FileName + "\"") {}
+};
+
+// Raised by TBitmap::LoadFromFile when the file is not a BMP it can read; names the file.
+class EInvalidGraphic : public Exception {
+ public:
+  explicit EInvalidGraphic(const std::string& FileName)
+      : Exception("Wrong image format: \"" + FileName + "\"") {}
+};
+
+class TBitmap;
+
+// The fill settings of a canvas.
+struct TBrush {
+  TColor Color = clWhite;
+};
+
+// The drawing surface of one bitmap. It belongs to that bitmap and lives as long as it.
+class TCanvas {
+ public:
+  explicit TCanvas(TBitmap& Owner) : FOwner(&Owner) {}
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  [[nodiscard]] int Width() const;
+  [[nodiscard]] int Height() const;
+
+  // Colour of the pixel at (X, Y); throws ERangeError outside the bitmap.
+  [[nodiscard]] TColor Pixels(int X, int Y) const;
+  // Sets the pixel at (X, Y); throws ERangeError outside the bitmap.
+  void SetPixel(int X, int Y, TColor Color);
+
+  // Fills Rect, clipped to the bitmap, with Brush.Color.
+  void FillRect(const TRect& Rect);
+
+  // Copies Source with its top-left corner at (X, Y), clipped to this canvas. When Source is
+  // Transparent, its pixels of Source.TransparentColor are left out.
+  void Draw(int X, int Y, const TBitmap& Source);
+
+  TBrush Brush;
+
+ private:
+  TBitmap* FOwner;
+};
+
+// A picture in memory: Width x Height colours, top row first. Not copyable: its canvas refers
+// back to it.
+class TBitmap {
+ public:
+  TBitmap() : Canvas(*this) {}
+  TBitmap(int Width, int Height) : TBitmap() { SetSize(Width, Height); }
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  [[nodiscard]] int Width() const { return FWidth; }
+  [[nodiscard]] int Height() const { return FHeight; }
+
+  // Resizes to Width x Height, all black. Throws ERangeError for negative sizes.
+  void SetSize(int Width, int Height);
+
+  // Replaces the picture with the BMP file FileName (a path relative to the working directory
+  // or absolute). Throws EFOpenError when the file cannot be opened or read and EInvalidGraphic
+  // when it is not a BMP with at least one pixel; the bitmap is unchanged then. Any alpha in the
+  // file is dropped: only TransparentColor makes pixels transparent.
+  void LoadFromFile(const std::string& FileName);
+
+  // The pixels, row by row from the top; Width() * Height() of them.
+  [[nodiscard]] const std::vector<TColor>& Scanlines() const { return FPixels; }
+
+  TCanvas Canvas;
+  TColor TransparentColor = clBlack;
+  bool Transparent = false;
+
+ private:
+  friend class TCanvas;
+  int FWidth = 0;
+  int FHeight = 0;
+  std::vector<TColor> FPixels;
+};

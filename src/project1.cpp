@@ -1,0 +1,22 @@
+// The entry: creates the main window from its layout and runs the game until the window is
+// closed (exit code 0), the game is won (exit code 0), or an error ends it (exit code 1).
+#include <exception>
+
+#include "application.h"
+#include "dialogs.h"
+#include "unit1.h"
+
+int main() {
+  try {
+    RequireDerivedFormResource = true;
+    Application.Initialize();
+    Application.CreateForm(Form1);
+    Application.Run();
+  } catch (const EHalt& Stop) {
+    return Stop.ExitCode;
+  } catch (const std::exception& Error) {
+    Application.ShowException(Error);
+    return 1;
+  }
+  return 0;
+}
