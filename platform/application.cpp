@@ -6,6 +6,7 @@
 #include <climits>
 #include <clocale>
 #include <iostream>
+#include <ranges>
 #include <string_view>
 #include <utility>
 
@@ -173,8 +174,7 @@ void TApplication::Initialize() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Video alone: the joystick and sensor subsystems would make the event wait poll.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw Exception("Cannot open the game window: no display is available (" + SdlError() +
-                    ")");
+    throw Exception("Cannot open the game window: no display is available (" + SdlError() + ")");
   }
   SDL_StopTextInput();
   FWindowSystem->VideoReady = true;
@@ -228,8 +228,9 @@ void TApplication::Run() {
       // Sleep in the event wait until the next event or the next timer deadline.
       const std::int64_t Wait = Schedule.WaitTime();
       SDL_Event Event;
-      if (SDL_WaitEventTimeout(&Event, Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(
-                                                                Wait, INT_MAX))) != 0) {
+      if (SDL_WaitEventTimeout(
+              &Event, Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX))) !=
+          0) {
         Running = FWindowSystem->Dispatch(Event);
         while (Running && SDL_PollEvent(&Event) != 0) {
           Running = FWindowSystem->Dispatch(Event);
@@ -249,8 +250,8 @@ void TApplication::Run() {
 void TApplication::DestroyForms() {
   // OnDestroy first, while every form and its canvas still exist: handlers release what
   // refers to them.
-  for (auto Form = FForms.rbegin(); Form != FForms.rend(); ++Form) {
-    (*Form)->DoDestroy();
+  for (const auto& Form : std::views::reverse(FForms)) {
+    Form->DoDestroy();
   }
   FWindowSystem->Shown.clear();
   FForms.clear();

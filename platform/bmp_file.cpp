@@ -38,8 +38,8 @@ std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes) {
                         static_cast<std::size_t>(Picture.Height));
   const auto* Rows = static_cast<const std::uint8_t*>(Converted->pixels);
   for (int Y = 0; Y < Picture.Height; ++Y) {
-    const auto* Row = reinterpret_cast<const std::uint32_t*>(
-        Rows + static_cast<std::ptrdiff_t>(Y) * Converted->pitch);
+    const auto* Row = reinterpret_cast<const std::uint32_t*>(Rows + static_cast<std::ptrdiff_t>(Y) *
+                                                                        Converted->pitch);
     TColor* Out = Picture.Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Picture.Width;
     for (int X = 0; X < Picture.Width; ++X) {
       Out[X] = Row[X] & 0x00FFFFFFU;

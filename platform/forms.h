@@ -150,9 +150,8 @@ void TForm::BindMethods(TOwner& Self, std::span<const TPublishedMethod<TOwner>> 
                                  (Self.*Method)(Sender);
                                }));
           } else {
-            Bound.emplace_back(Published.Name,
-                               TKeyEvent([&Self, Method](TObject* Sender, Word& Key,
-                                                         TShiftState Shift) {
+            Bound.emplace_back(Published.Name, TKeyEvent([&Self, Method](TObject* Sender, Word& Key,
+                                                                         TShiftState Shift) {
                                  (Self.*Method)(Sender, Key, Shift);
                                }));
           }

@@ -56,8 +56,7 @@ class Integer {
   // Integer division truncating toward zero. Division by zero is reported as an overflow too:
   // either way the exact result does not exist as a 32-bit integer.
   friend constexpr Integer operator/(Integer A, Integer B) {
-    if (B.FValue == 0 ||
-        (A.FValue == std::numeric_limits<std::int32_t>::min() && B.FValue == -1)) {
+    if (B.FValue == 0 || (A.FValue == std::numeric_limits<std::int32_t>::min() && B.FValue == -1)) {
       throw EIntOverflow();
     }
     return A.FValue / B.FValue;
@@ -75,6 +74,7 @@ class Integer {
   constexpr Integer operator-() const { return Integer(0) - *this; }
 
   friend constexpr bool operator==(Integer A, Integer B) = default;
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the defaulted <=>.
   friend constexpr auto operator<=>(Integer A, Integer B) = default;
 
   friend std::ostream& operator<<(std::ostream& Out, Integer N) { return Out << N.FValue; }

@@ -37,15 +37,14 @@ std::int64_t TTimerSchedule::WaitTime() {
 bool TTimerSchedule::FireDue() {
   Arm(FClock());
   bool Fired = false;
-  // By index: a handler may not add timers, but the entries must stay valid if it did.
-  for (std::size_t I = 0; I < FEntries.size(); ++I) {
-    if (!FEntries[I].Armed || FEntries[I].Due > FClock()) {
+  for (TEntry& Entry : FEntries) {
+    TTimer& Timer = *Entry.Timer;
+    // Enabled is read again here: an earlier handler in this pass may have switched it off.
+    if (!Entry.Armed || !Timer.Enabled || Timer.Interval <= 0 || Entry.Due > FClock()) {
       continue;
     }
-    TTimer& Timer = *FEntries[I].Timer;
     Timer.DoTimer();
     Fired = true;
-    TEntry& Entry = FEntries[I];
     const std::uint64_t Now = FClock();
     if (!Timer.Enabled || Timer.Interval <= 0) {
       Entry.Armed = false;

@@ -31,8 +31,8 @@ class TForm1 : public TForm {
 // The window's layout, as the window is created from it.
 extern const TFormLayout Form1Layout;
 
-extern TForm1* Form1;             // the main window (owned by Application)
-extern TCanvas* C;                // the playfield canvas (owned by Image1)
+extern TForm1* Form1;              // the main window (owned by Application)
+extern TCanvas* C;                 // the playfield canvas (owned by Image1)
 extern std::unique_ptr<THra> Hra;  // the game
-extern std::string Smer;          // the current direction word; empty until the first arrow
-extern Integer Tuk;               // timer events since the last gravity step
+extern std::string Smer;           // the current direction word; empty until the first arrow
+extern Integer Tuk;                // timer events since the last gravity step
