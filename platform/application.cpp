@@ -176,6 +176,13 @@ void TApplication::Initialize() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw Exception("Cannot open the game window: no display is available (" + SdlError() + ")");
   }
+  // Without a display SDL falls back to drivers that draw nowhere; the game would then run
+  // unseen. Those are taken only when asked for by name (SDL_VIDEODRIVER).
+  const std::string_view Driver = SDL_GetCurrentVideoDriver();
+  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && (Driver == "offscreen" || Driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw Exception("Cannot open the game window: no display is available (is DISPLAY set?)");
+  }
   SDL_StopTextInput();
   FWindowSystem->VideoReady = true;
   FWindowSystem->PreviousMessageBox = SetMessageBoxHandler([this](const std::string& Text) {
