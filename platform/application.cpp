@@ -52,6 +52,31 @@ void UseUtf8CharacterType() {
 
 std::string SdlError() { return SDL_GetError(); }
 
+// Copies Picture to (Left, Top) of a 32-bit 0x??RRGGBB surface, clipped, swapping red and blue
+// on the way. The usual window format on X11; SDL's general converting blit costs several
+// times more per frame.
+void CopyToXrgb(const TBitmap& Picture, int Left, int Top, SDL_Surface& Screen) {
+  const int FromX = std::max(0, -Left);
+  const int FromY = std::max(0, -Top);
+  const int ToX = std::min(Picture.Width(), Screen.w - Left);
+  const int ToY = std::min(Picture.Height(), Screen.h - Top);
+  if (FromX >= ToX || FromY >= ToY) {
+    return;
+  }
+  const TColor* Source = Picture.Scanlines().data();
+  auto* Pixels = static_cast<std::uint8_t*>(Screen.pixels);
+  for (int Y = FromY; Y < ToY; ++Y) {
+    const TColor* From = Source + static_cast<std::ptrdiff_t>(Y) * Picture.Width();
+    auto* To = reinterpret_cast<std::uint32_t*>(Pixels + static_cast<std::ptrdiff_t>(Top + Y) *
+                                                             Screen.pitch) +
+               Left;
+    for (int X = FromX; X < ToX; ++X) {
+      const TColor Color = From[X];
+      To[X] = 0xFF000000U | ((Color & 0xFFU) << 16U) | (Color & 0xFF00U) | ((Color >> 16U) & 0xFFU);
+    }
+  }
+}
+
 }  // namespace
 
 // The native side of the application: SDL's video subsystem and one window per shown form.
@@ -79,15 +104,20 @@ struct TApplication::TWindowSystem {
       if (Picture.Width() == 0 || Picture.Height() == 0) {
         continue;
       }
-      // A view of the image's pixels; SDL only reads through it.
+      if (Screen->format->format == SDL_PIXELFORMAT_RGB888 ||
+          Screen->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        CopyToXrgb(Picture, Image->Left, Image->Top, *Screen);
+        continue;
+      }
+      // Any other window format: a view of the image's pixels for SDL to convert; SDL only
+      // reads through it.
       const SurfacePtr Source(SDL_CreateRGBSurfaceWithFormatFrom(
           const_cast<TColor*>(Picture.Scanlines().data()), Picture.Width(), Picture.Height(), 32,
           Picture.Width() * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888));
-      if (!Source) {
-        continue;
+      if (Source) {
+        SDL_Rect Place{Image->Left, Image->Top, Picture.Width(), Picture.Height()};
+        SDL_BlitSurface(Source.get(), nullptr, Screen, &Place);
       }
-      SDL_Rect Place{Image->Left, Image->Top, Picture.Width(), Picture.Height()};
-      SDL_BlitSurface(Source.get(), nullptr, Screen, &Place);
     }
     SDL_UpdateWindowSurface(Target.Window.get());
   }
