@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "bmp_file.h"
 #include "integer.h"
@@ -16,13 +15,14 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName) {
   if (!std::filesystem::is_regular_file(FileName, Error)) {
     throw EFOpenError(FileName);
   }
-  std::ifstream In(FileName, std::ios::binary);
-  if (!In) {
+  std::ifstream In(FileName, std::ios::binary | std::ios::ate);
+  const std::streamoff Size = In ? static_cast<std::streamoff>(In.tellg()) : -1;
+  if (Size < 0) {
     throw EFOpenError(FileName);
   }
-  std::vector<std::uint8_t> Bytes{std::istreambuf_iterator<char>(In),
-                                  std::istreambuf_iterator<char>()};
-  if (In.bad()) {
+  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
+  In.seekg(0);
+  if (!In.read(reinterpret_cast<char*>(Bytes.data()), Size)) {
     throw EFOpenError(FileName);
   }
   return Bytes;
