@@ -6,7 +6,6 @@
 #include <climits>
 #include <clocale>
 #include <iostream>
-#include <ranges>
 #include <string_view>
 #include <utility>
 
@@ -287,9 +286,7 @@ void TApplication::Run() {
 void TApplication::DestroyForms() {
   // OnDestroy first, while every form and its canvas still exist: handlers release what
   // refers to them.
-  for (const auto& Form : std::views::reverse(FForms)) {
-    Form->DoDestroy();
-  }
+  std::for_each(FForms.rbegin(), FForms.rend(), [](const auto& Form) { Form->DoDestroy(); });
   FWindowSystem->Shown.clear();
   FForms.clear();
 }
