@@ -17,5 +17,7 @@ struct TDecodedPicture {
 
 // Called by TBitmap::LoadFromFile with the whole content of a file. Returns the picture, or
 // nothing when the bytes are not a BMP it can read (1, 4, 8, 16, 24 and 32 bits per pixel,
-// RLE4 and RLE8, bottom-up and top-down, OS/2 and Windows headers). Never throws for bad input.
+// RLE4 and RLE8, bottom-up and top-down, OS/2 and Windows headers). Refuses, before decoding,
+// a header that claims more pixels than the bytes can hold, compressions it does not decode,
+// and palette indices beyond the palette. Never throws for bad input.
 std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes);
