@@ -1,0 +1,752 @@
+// The real game in a real X window, met as a player meets it: started in a directory of
+// pictures, steered with keys through the X server, closed like a window manager closes it,
+// and read back from the screen's pixels, the window's properties and the texts its message
+// boxes draw. Every test has its own X server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bmp_writer.h"
+#include "pictures.h"
+#include "process.h"
+#include "x_display.h"
+
+namespace window_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Table cases print as their names in test listings.
+template <class TCase>
+requires requires(const TCase& Case) { Case.Name; }
+void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// Spelled out byte by byte so that it does not depend on how this file is read:
+// "Fimbo a kľúče - Orlenda".
+const std::string Caption =
+    "Fimbo a k\xC4\xBE\xC3\xBA\xC4\x8D"
+    "e - Orlenda";
+const std::string MessageBoxTitle = "Fimbo";
+
+constexpr Rect WindowPlace{504, 111, 801, 601};
+constexpr Rect Playfield{0, 0, 800, 600};
+// Keys keep their top edge within 0 ... 400 at the end of every tick.
+constexpr int KeysLowestTop = 400;
+
+// The screen is wide enough that a message box, which SDL centres on it, stays clear of the
+// game's window and every pixel of the frame below it can be seen.
+constexpr int ScreenWidth = 3200;
+constexpr int ScreenHeight = 1200;
+
+// The longest wait for anything the game is to do: ten times what it needs on a busy machine.
+constexpr auto Patience = 10s;
+
+const std::array<std::string, 6> PictureFiles{"pozadie.bmp", "fimbo.bmp", "kluc0.bmp",
+                                              "kluc1.bmp",   "kluc2.bmp", "kluc3.bmp"};
+
+std::filesystem::path GameExecutable() {
+  if (const char* Override = std::getenv("FIMBO_EXECUTABLE")) {
+    return Override;
+  }
+  return FIMBO_EXECUTABLE;
+}
+
+// Where the build put the default pictures: beside the game.
+std::filesystem::path DefaultPicturesDirectory() { return GameExecutable().parent_path(); }
+
+// Asks Condition again every few milliseconds until it holds or Limit has passed.
+bool WaitUntil(const std::function<bool()>& Condition, std::chrono::milliseconds Limit = Patience) {
+  const auto Deadline = std::chrono::steady_clock::now() + Limit;
+  while (!Condition()) {
+    if (std::chrono::steady_clock::now() >= Deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(3ms);
+  }
+  return true;
+}
+
+std::string ReadText(const std::filesystem::path& Path) {
+  std::ifstream File(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+}
+
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    std::string Template = (std::filesystem::temp_directory_path() / "fimbo-window-XXXXXX");
+    if (mkdtemp(Template.data()) == nullptr) {
+      throw std::runtime_error("cannot create a temporary directory");
+    }
+    FPath = Template;
+  }
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  ~TemporaryDirectory() {
+    std::error_code Ignored;
+    std::filesystem::remove_all(FPath, Ignored);
+  }
+  [[nodiscard]] const std::filesystem::path& Path() const { return FPath; }
+
+ private:
+  std::filesystem::path FPath;
+};
+
+// Six pictures made by a test, written where the game will look for them.
+struct GamePictures {
+  bmp::Image Pozadie;
+  bmp::Image Fimbo;
+  bmp::Image Kluc;  // all four frames
+
+  void WriteTo(const std::filesystem::path& Directory) const {
+    bmp::Write24(Directory / "pozadie.bmp", Pozadie);
+    bmp::Write24(Directory / "fimbo.bmp", Fimbo);
+    for (int Frame = 0; Frame < 4; ++Frame) {
+      bmp::Write24(Directory / ("kluc" + std::to_string(Frame) + ".bmp"), Kluc);
+    }
+  }
+};
+
+// The first frame of a game: the background with the figure standing in the bottom-left corner.
+bmp::Image StartFrame(const bmp::Image& Pozadie, const bmp::Image& Fimbo) {
+  bmp::Image Frame = Pozadie;
+  DrawSprite(Frame, Fimbo, 0, Playfield.Height - Fimbo.Height);
+  return Frame;
+}
+
+// One test's X server, its game, and what it needs to watch them.
+class WindowTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFailure()) {
+      ShowWhatWasOnTheScreen();
+    }
+  }
+
+  // Copies the default pictures into the game's directory, but Leave.
+  void UseDefaultPictures(const std::vector<std::string>& Leave = {}) const {
+    for (const std::string& File : PictureFiles) {
+      if (std::find(Leave.begin(), Leave.end(), File) == Leave.end()) {
+        std::filesystem::copy_file(DefaultPicturesDirectory() / File, Directory.Path() / File);
+      }
+    }
+  }
+
+  void StartGame(const std::string& Language = "C.UTF-8") {
+    LaunchOptions Options;
+    Options.Arguments = {GameExecutable().string()};
+    Options.WorkingDirectory = Directory.Path();
+    Options.OutputFile = OutputPath();
+    Options.Environment = {{"DISPLAY", Display.Name()}, {"LANG", Language},
+                           {"LC_ALL", std::nullopt},    {"LC_CTYPE", std::nullopt},
+                           {"LANGUAGE", std::nullopt},  {"SDL_VIDEODRIVER", std::nullopt}};
+#ifdef FIMBO_LSAN_SUPPRESSIONS
+    if (std::getenv("LSAN_OPTIONS") == nullptr) {
+      Options.Environment.emplace_back("LSAN_OPTIONS", "suppressions=" FIMBO_LSAN_SUPPRESSIONS);
+    }
+#endif
+    Game = std::make_unique<ChildProcess>(Options);
+  }
+
+  // The game's window, once it is on the screen.
+  WindowId GameWindow() {
+    std::optional<WindowId> Found;
+    const bool Shown = WaitUntil([&] {
+      Found = FindGameWindow();
+      return Found.has_value() || Exited();
+    });
+    if (!Shown || !Found) {
+      throw std::runtime_error("the game's window did not appear (" + GameState() + ")");
+    }
+    return *Found;
+  }
+
+  std::optional<WindowId> FindGameWindow() {
+    for (const WindowId Window : X.TopLevelWindows()) {
+      const auto State = X.StateOf(Window);
+      if (State && State->Viewable && X.ProcessIdOf(Window) == Game->Pid()) {
+        return Window;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The message box, once it is on the screen.
+  WindowId MessageBox() {
+    std::optional<WindowId> Found;
+    const bool Shown = WaitUntil([&] {
+      Found = FindMessageBox();
+      return Found.has_value() || Exited();
+    });
+    if (!Shown || !Found) {
+      throw std::runtime_error("no message box appeared (" + GameState() + ")");
+    }
+    return *Found;
+  }
+
+  std::optional<WindowId> FindMessageBox() {
+    for (const WindowId Window : X.TopLevelWindows()) {
+      const auto State = X.StateOf(Window);
+      if (State && State->Viewable &&
+          (X.Utf8NameOf(Window) == MessageBoxTitle || X.NameOf(Window) == MessageBoxTitle)) {
+        return Window;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Presses Return in the box until it goes: a key that comes while the box is still
+  // settling on the screen can be lost.
+  void DismissMessageBox(WindowId Box) {
+    const bool Gone = WaitUntil([&] {
+      Xdotool({"key", "--window", std::to_string(Box), "Return"});
+      return WaitUntil(
+          [&] {
+            const auto State = X.StateOf(Box);
+            return !State || !State->Viewable;
+          },
+          1s);
+    });
+    if (!Gone) {
+      throw std::runtime_error("the message box did not go on Return");
+    }
+  }
+
+  // Waits until a message box has said Message: that text and nothing more, and then the
+  // label of its button. False if none did.
+  bool WaitForMessage(const std::string& Message) {
+    return WaitUntil([&] { return DrawnTexts.Text().find(Message + "OK") != std::string::npos; });
+  }
+
+  ExitStatus WaitForExit() {
+    if (const auto Status = Game->WaitForExit(Patience)) {
+      return *Status;
+    }
+    throw std::runtime_error("the game did not end");
+  }
+
+  bool Exited() { return Game->WaitForExit(0ms).has_value(); }
+
+  std::string GameState() {
+    const auto Status = Game->WaitForExit(0ms);
+    return Status ? "the game ended with " + Status->Describe() + "; it wrote: " + GameOutput()
+                  : "the game is running";
+  }
+
+  [[nodiscard]] std::string GameOutput() const { return ReadText(OutputPath()); }
+
+  // The game's client area as it is on the screen.
+  bmp::Image ClientPixels(WindowId Window) {
+    const auto State = X.StateOf(Window);
+    if (!State) {
+      throw std::runtime_error("the game's window is gone");
+    }
+    return X.SteadyScreenshot(State->Place);
+  }
+
+  // Waits until the client area equals Expected within Area; returns what differed last.
+  Differences WaitForPixels(WindowId Window, const bmp::Image& Expected, const Rect& Area) {
+    Differences Last;
+    WaitUntil([&] {
+      const bmp::Image Shown = ClientPixels(Window);
+      if (Shown.Width != Expected.Width || Shown.Height != Expected.Height) {
+        Last = {1, "the client area is " + std::to_string(Shown.Width) + " x " +
+                       std::to_string(Shown.Height)};
+        return false;
+      }
+      Last = Compare(Shown, Expected, Area);
+      return Last.Count == 0;
+    });
+    return Last;
+  }
+
+  void Xdotool(std::vector<std::string> Arguments) const {
+    LaunchOptions Options;
+    Arguments.insert(Arguments.begin(), "xdotool");
+    Options.Arguments = std::move(Arguments);
+    Options.Environment = {{"DISPLAY", Display.Name()}};
+    const ExitStatus Status = RunToEnd(Options, Patience);
+    if (!Status.IsExitCode(0)) {
+      throw std::runtime_error("xdotool " + Options.Arguments[1] + " ended with " +
+                               Status.Describe());
+    }
+  }
+
+  TemporaryDirectory Directory;
+  VirtualDisplay Display{ScreenWidth, ScreenHeight};
+  XConnection X{Display.Name()};
+  DrawnTextRecorder DrawnTexts{Display.Name()};
+  // Last, so that it goes first: the game ends before its X server does.
+  std::unique_ptr<ChildProcess> Game;
+
+ private:
+  [[nodiscard]] std::filesystem::path OutputPath() const { return Directory.Path() / "output"; }
+
+  void ShowWhatWasOnTheScreen() {
+    std::ostringstream Report;
+    if (Game) {
+      Report << GameState() << "\n";
+    }
+    Report << "text drawn: \"" << DrawnTexts.Text() << "\"";
+    LaunchOptions Tree;
+    Tree.Arguments = {"xwininfo", "-root", "-tree"};
+    Tree.Environment = {{"DISPLAY", Display.Name()}};
+    Tree.OutputFile = Directory.Path() / "windows";
+    try {
+      RunToEnd(Tree, Patience);
+      Report << "\nwindows:\n" << ReadText(Tree.OutputFile);
+    } catch (const std::exception& Error) {
+      Report << "\nno list of windows: " << Error.what();
+    }
+    std::cerr << Report.str() << '\n';
+  }
+};
+
+// --- The window with the default pictures --------------------------------------------------------
+
+struct Locale {
+  const char* Name;
+  const char* Lang;
+};
+
+class DefaultPictures : public WindowTest, public ::testing::WithParamInterface<Locale> {};
+
+TEST_P(DefaultPictures, ShowsTheCaptionThePlaceAndTheFirstFrame) {
+  UseDefaultPictures();
+  const bmp::Image Pozadie = ReadBmp24(Directory.Path() / "pozadie.bmp");
+  const bmp::Image Fimbo = ReadBmp24(Directory.Path() / "fimbo.bmp");
+  const bmp::Image Kluc = ReadBmp24(Directory.Path() / "kluc1.bmp");
+  StartGame(GetParam().Lang);
+  const WindowId Window = GameWindow();
+
+  EXPECT_EQ(X.Utf8NameOf(Window), Caption);
+  EXPECT_EQ(X.NameOf(Window), Caption) << "as a window manager that reads only WM_NAME shows it";
+  // No window manager moves it: the client area is where the game put it.
+  EXPECT_EQ(X.StateOf(Window)->Place, WindowPlace);
+
+  // Below the keys' reach the first ticks draw exactly the background and the figure; the
+  // column right of and the row below the playfield stay the window's grey.
+  const bmp::Image Expected =
+      ClientArea(StartFrame(Pozadie, Fimbo), WindowPlace.Width, WindowPlace.Height);
+  const int KeysReach = KeysLowestTop + Kluc.Height + 1;
+  const Rect BelowTheKeys{0, KeysReach, WindowPlace.Width, WindowPlace.Height - KeysReach};
+  const Differences Below = WaitForPixels(Window, Expected, BelowTheKeys);
+  EXPECT_EQ(Below.Count, 0) << Below.FirstFew;
+
+  const bmp::Image Shown = ClientPixels(Window);
+  const Differences RightStrip = Compare(Shown, Expected, {800, 0, 1, 601});
+  EXPECT_EQ(RightStrip.Count, 0) << RightStrip.FirstFew;
+  const Differences BottomStrip = Compare(Shown, Expected, {0, 600, 801, 1});
+  EXPECT_EQ(BottomStrip.Count, 0) << BottomStrip.FirstFew;
+  // Above, ten keys cover at most their own area of the background.
+  const Differences Above = Compare(Shown, Expected, {0, 0, 800, KeysReach});
+  EXPECT_GT(Above.Count, 0) << "no key was drawn";
+  EXPECT_LE(Above.Count, 10 * Kluc.Width * Kluc.Height) << Above.FirstFew;
+}
+
+// The caption comes out right whatever the user's locale says about characters.
+INSTANTIATE_TEST_SUITE_P(Locales, DefaultPictures,
+                         ::testing::Values(Locale{"Utf8Locale", "C.UTF-8"}, Locale{"CLocale", "C"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- Steering ------------------------------------------------------------------------------------
+
+constexpr bmp::Rgb PlainBackground{40, 90, 160};
+constexpr bmp::Rgb FigureColour{200, 60, 30};
+constexpr bmp::Rgb KeyColour{250, 210, 0};
+constexpr int FigureSize = 40;
+constexpr int FloorY = Playfield.Height - FigureSize;
+// Small keys fly no lower than row 400 + 8, far above the figure's catch point, which stays
+// below row 500 in these tests.
+constexpr int KeyWidth = 12;
+constexpr int KeyHeight = 8;
+
+struct Position {
+  int X = 0;
+  int Y = 0;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const Position& At) {
+  return Out << "(" << At.X << ", " << At.Y << ")";
+}
+
+std::string Listed(const std::vector<Position>& Positions) {
+  std::ostringstream Text;
+  for (const Position& At : Positions) {
+    Text << At << " ";
+  }
+  return Text.str();
+}
+
+int Triangular(int N) { return N * (N + 1) / 2; }
+
+std::optional<int> SquareRoot(int Value) {
+  for (int Root = 0; Root * Root <= Value; ++Root) {
+    if (Root * Root == Value) {
+      return Root;
+    }
+  }
+  return std::nullopt;
+}
+
+// Where the figure stands after each tick when an arrow is held for Peak ticks from standing
+// still and then let go: 1, 3, 6, ... while the speed grows by one a tick, then the speed
+// falls by one a tick until the figure stands again, Peak squared pixels away.
+std::vector<int> AccelerateAndDecay(int Peak) {
+  std::vector<int> Distances;
+  for (int Tick = 0; Tick <= Peak; ++Tick) {
+    Distances.push_back(Triangular(Tick));
+  }
+  for (int Speed = Peak - 1; Speed >= 0; --Speed) {
+    Distances.push_back(Distances.back() + Speed);
+  }
+  return Distances;
+}
+
+// The figure's place in every frame the test sees; the keys, which move on every tick, tell
+// how many frames have gone by.
+class FigureWatch {
+ public:
+  FigureWatch(XConnection& X, WindowId Window) : FX(X), FWindow(Window) {}
+
+  // Positions seen, each change once, the first one included.
+  [[nodiscard]] const std::vector<Position>& Positions() const { return FPositions; }
+  [[nodiscard]] Position Now() const { return FPositions.back(); }
+
+  void WaitForPosition(const std::function<bool(Position)>& Wanted, const std::string& What) {
+    if (!WaitUntil([&] { return Look() && Wanted(Now()); })) {
+      throw std::runtime_error("the figure never " + What + "; seen: " + Listed(FPositions));
+    }
+  }
+
+  void WaitForFrames(int Count) {
+    const int Until = FFrames + Count;
+    if (!WaitUntil([&] { return Look() && FFrames >= Until; })) {
+      throw std::runtime_error("the game stopped drawing new frames");
+    }
+  }
+
+  // Waits until the figure has stood still for Count frames.
+  void WaitForRest(int Count) {
+    if (!WaitUntil([&] { return Look() && FFrames - FFramesAtLastMove >= Count; })) {
+      throw std::runtime_error("the figure never came to rest; seen: " + Listed(FPositions));
+    }
+  }
+
+ private:
+  // Takes one look at the screen; false when the figure is not to be seen (yet).
+  bool Look() {
+    const auto State = FX.StateOf(FWindow);
+    if (!State) {
+      throw std::runtime_error("the game's window is gone");
+    }
+    const bmp::Image Shown = FX.SteadyScreenshot(State->Place);
+    const auto Figure = BoundsOf(Shown, FigureColour, Playfield);
+    if (!Figure) {
+      return false;
+    }
+    // Measured from the edges that are on the field: beyond an edge the figure is cut off.
+    const Position At{Figure->Left > 0 ? Figure->Left : Figure->Right() - FigureSize,
+                      Figure->Top > 0 ? Figure->Top : Figure->Bottom() - FigureSize};
+    // The rows the keys fly in, hashed (FNV-1a): a new hash is a new frame.
+    std::uint64_t Keys = 1469598103934665603ULL;
+    const auto KeyRows = Shown.Pixels.begin() +
+                         static_cast<std::ptrdiff_t>(Shown.Width) * (KeysLowestTop + KeyHeight + 1);
+    for (auto Pixel = Shown.Pixels.begin(); Pixel != KeyRows; ++Pixel) {
+      for (const std::uint8_t Channel : {Pixel->R, Pixel->G, Pixel->B}) {
+        Keys = (Keys ^ Channel) * 1099511628211ULL;
+      }
+    }
+    if (Keys != FKeys) {
+      FKeys = Keys;
+      ++FFrames;
+    }
+    if (FPositions.empty() || At != FPositions.back()) {
+      FPositions.push_back(At);
+      FFramesAtLastMove = FFrames;
+    }
+    return true;
+  }
+
+  XConnection& FX;
+  WindowId FWindow;
+  std::vector<Position> FPositions;
+  std::uint64_t FKeys = 0;
+  int FFrames = 0;
+  int FFramesAtLastMove = 0;
+};
+
+class Steering : public WindowTest {
+ protected:
+  void SetUp() override {
+    GamePictures{bmp::Image(Playfield.Width, Playfield.Height, PlainBackground),
+                 Sprite(FigureSize, FigureSize, FigureColour),
+                 Sprite(KeyWidth, KeyHeight, KeyColour)}
+        .WriteTo(Directory.Path());
+    // The SDL key codes of %, &, ' and ( are the Windows codes of the four arrows (37 ... 40).
+    // SDL names a key by what it types without Shift (digits on the number row, always); on a
+    // US keyboard only ' is typed so, and three other keys are made to type the others, before
+    // the game reads the keyboard map.
+    X.RemapKey("bracketleft", "percent");
+    X.RemapKey("bracketright", "ampersand");
+    X.RemapKey("backslash", "parenleft");
+    StartGame();
+    Window = GameWindow();
+    // The keys go where the focus is; without a window manager nobody else puts it there.
+    X.Focus(Window);
+    Watch = std::make_unique<FigureWatch>(X, Window);
+    Watch->WaitForPosition(
+        [](Position At) {
+          return At == Position{0, FloorY};
+        },
+        "stood in the bottom-left corner");
+  }
+
+  WindowId Window = 0;
+  std::unique_ptr<FigureWatch> Watch;
+};
+
+TEST_F(Steering, HoldingAnArrowAcceleratesAndLettingGoLetsTheSpeedDecay) {
+  // Held long enough that the peak speed is at least 11 and the figure stops 121 pixels or
+  // more from the left edge: no square number up there is also a triangular one, so a figure
+  // that stopped dead on release could not pass for one that slowed down.
+  Xdotool({"keydown", "Right"});
+  Watch->WaitForPosition([](Position At) { return At.X >= Triangular(11); }, "reached x 66");
+  Xdotool({"keyup", "Right"});
+  Watch->WaitForRest(4);
+
+  const std::vector<Position> Rightwards = Watch->Positions();
+  const Position Stop = Watch->Now();
+  const auto Peak = SquareRoot(Stop.X);
+  ASSERT_TRUE(Peak.has_value()) << "stopped at x " << Stop.X
+                                << ", not where a speed decaying by one a tick ends; seen: "
+                                << Listed(Rightwards);
+  EXPECT_GE(*Peak, 11);
+  EXPECT_LT(Stop.X + FigureSize, Playfield.Width) << "ran into the right edge";
+  const std::vector<int> Path = AccelerateAndDecay(*Peak);
+  for (const Position& At : Rightwards) {
+    EXPECT_NE(std::find(Path.begin(), Path.end(), At.X), Path.end())
+        << At << " is off the path of speed 1, 2, ... " << *Peak
+        << ", ... 1; seen: " << Listed(Rightwards);
+    EXPECT_EQ(At.Y, FloorY) << "left the floor; seen: " << Listed(Rightwards);
+  }
+
+  // The same leftwards, from where it stopped.
+  Xdotool({"keydown", "Left"});
+  Watch->WaitForPosition([&](Position At) { return At.X <= Stop.X - Triangular(2); },
+                         "moved back left");
+  Xdotool({"keyup", "Left"});
+  Watch->WaitForRest(4);
+
+  const std::vector<Position> Leftwards(
+      Watch->Positions().begin() + static_cast<std::ptrdiff_t>(Rightwards.size()),
+      Watch->Positions().end());
+  const auto LeftPeak = SquareRoot(Stop.X - Watch->Now().X);
+  ASSERT_TRUE(LeftPeak.has_value()) << "seen leftwards: " << Listed(Leftwards);
+  const std::vector<int> LeftPath = AccelerateAndDecay(*LeftPeak);
+  for (const Position& At : Leftwards) {
+    EXPECT_NE(std::find(LeftPath.begin(), LeftPath.end(), Stop.X - At.X), LeftPath.end())
+        << At << " is off the path of speed -1, -2, ... -" << *LeftPeak
+        << ", ... -1; seen leftwards: " << Listed(Leftwards);
+  }
+}
+
+TEST_F(Steering, UpLiftsTheFigureAndGravityBringsItDown) {
+  Xdotool({"keydown", "Up"});
+  Watch->WaitForPosition([](Position At) { return At.Y <= FloorY - 3; }, "rose");
+  Xdotool({"keyup", "Up"});
+  Watch->WaitForPosition([](Position At) { return At.Y >= FloorY; }, "came back down");
+  Watch->WaitForRest(4);
+
+  // Up, then down, each without turning back on the way, and never sideways.
+  const std::vector<Position>& Seen = Watch->Positions();
+  ASSERT_GE(Seen.size(), 3U) << Listed(Seen);
+  const auto Top =
+      std::min_element(Seen.begin(), Seen.end(), [](Position A, Position B) { return A.Y < B.Y; });
+  EXPECT_TRUE(std::is_sorted(Seen.begin(), Top + 1, [](Position A, Position B) {
+    return A.Y > B.Y;
+  })) << Listed(Seen);
+  EXPECT_TRUE(std::is_sorted(Top, Seen.end(), [](Position A, Position B) { return A.Y < B.Y; }))
+      << Listed(Seen);
+  EXPECT_TRUE(std::all_of(Seen.begin(), Seen.end(), [](Position At) { return At.X == 0; }))
+      << Listed(Seen);
+  // The floor stops it after the move that reaches it, which may end a little beyond.
+  EXPECT_LT(Seen[Seen.size() - 2].Y, FloorY) << Listed(Seen);
+  EXPECT_GE(Seen.back().Y, FloorY) << Listed(Seen);
+}
+
+// Keys that are not arrows, by their X keysym names.
+const std::array<std::string, 7> NotArrows{"a",       "space",     "Escape",   "apostrophe",
+                                           "percent", "ampersand", "parenleft"};
+
+TEST_F(Steering, KeysThatAreNotArrowsChangeNothing) {
+  // Standing still, each held for a few ticks and let go: the figure stays.
+  for (const std::string& Key : NotArrows) {
+    Xdotool({"keydown", Key});
+    Watch->WaitForFrames(2);
+    Xdotool({"keyup", Key});
+    Watch->WaitForFrames(2);
+    ASSERT_EQ(Watch->Positions(), std::vector<Position>{(Position{0, FloorY})})
+        << "moved when " << Key << " was pressed or let go";
+  }
+  EXPECT_FALSE(Exited()) << GameState();
+
+  // While an arrow is held, pressing and letting go of them leaves the arrow in charge: the
+  // figure goes on speeding up by one a tick.
+  Xdotool({"keydown", "Right"});
+  Watch->WaitForPosition([](Position At) { return At.X > 0; }, "moved right");
+  for (const std::string& Key : NotArrows) {
+    Xdotool({"keydown", Key});
+    Watch->WaitForFrames(1);
+    Xdotool({"keyup", Key});
+    Watch->WaitForFrames(1);
+  }
+  const std::vector<Position> Seen = Watch->Positions();
+  Xdotool({"keyup", "Right"});
+  for (const Position& At : Seen) {
+    const auto Ticks = SquareRoot(8 * At.X + 1);  // x is triangular exactly then
+    EXPECT_TRUE(Ticks.has_value())
+        << At << " is not where a steady speed-up puts the figure; seen: " << Listed(Seen);
+  }
+  EXPECT_GE(Seen.back().X, Triangular(2 * static_cast<int>(NotArrows.size())));
+}
+
+// --- Closing the window --------------------------------------------------------------------------
+
+class Closing : public WindowTest {};
+
+TEST_F(Closing, TheWindowEndsTheGameWithExitCode0) {
+  UseDefaultPictures();
+  StartGame();
+  const WindowId Window = GameWindow();
+  X.SendDeleteWindow(Window);
+  EXPECT_TRUE(WaitForExit().IsExitCode(0)) << GameState();
+  EXPECT_FALSE(FindGameWindow().has_value());
+  EXPECT_EQ(DrawnTexts.Text(), "") << "a message box was shown";
+}
+
+// --- The end of the game -------------------------------------------------------------------------
+
+class EndOfGame : public WindowTest {};
+
+TEST_F(EndOfGame, CatchingTheLastKeyShowsGratulujemOverAFrameWithoutKeys) {
+  // A figure this big with key frames this big: every key covers the figure's catch point
+  // (600, 320) from the start, and all ten are caught in the first tick.
+  const GamePictures Pictures{PlacePattern(Playfield.Width, Playfield.Height),
+                              Sprite(600, 560, FigureColour), Sprite(399, 199, KeyColour)};
+  Pictures.WriteTo(Directory.Path());
+  StartGame();
+  const WindowId Box = MessageBox();
+  EXPECT_TRUE(WaitForMessage("GRATULUJEM")) << "the box says something else";
+
+  const WindowId Window = GameWindow();
+  const Rect GamePlace = X.StateOf(Window)->Place;
+  const Rect BoxPlace = X.StateOf(Box)->Place;
+  ASSERT_FALSE(BoxPlace.Overlaps(GamePlace))
+      << "the box (" << BoxPlace << ") hides part of the frame (" << GamePlace << ")";
+  const bmp::Image Expected = ClientArea(StartFrame(Pictures.Pozadie, Pictures.Fimbo),
+                                         WindowPlace.Width, WindowPlace.Height);
+  const Differences Frame = Compare(X.SteadyScreenshot(GamePlace), Expected,
+                                    {0, 0, WindowPlace.Width, WindowPlace.Height});
+  EXPECT_EQ(Frame.Count, 0) << Frame.FirstFew;
+  EXPECT_FALSE(Exited()) << "the game did not wait for the box: " << GameState();
+
+  DismissMessageBox(Box);
+  EXPECT_TRUE(WaitForExit().IsExitCode(0)) << GameState();
+}
+
+// --- A picture that cannot be read ---------------------------------------------------------------
+
+struct UnreadablePicture {
+  const char* Name;
+  std::vector<std::string> Left;  // default pictures not copied
+  const char* NotABitmap;         // a file written with text instead, or nullptr
+  const char* Message;
+};
+
+class UnreadablePictures : public WindowTest,
+                           public ::testing::WithParamInterface<UnreadablePicture> {};
+
+TEST_P(UnreadablePictures, NamesTheFileAndEndsWithExitCode1) {
+  const UnreadablePicture& Case = GetParam();
+  UseDefaultPictures(Case.Left);
+  if (Case.NotABitmap != nullptr) {
+    std::ofstream(Directory.Path() / Case.NotABitmap) << "not a picture\n";
+  }
+  StartGame();
+  const WindowId Box = MessageBox();
+  EXPECT_TRUE(WaitForMessage(Case.Message)) << "the box does not say " << Case.Message;
+  // No window but the box was ever mapped: no frame was drawn anywhere.
+  const std::vector<WindowId> Mapped = X.MappedWindows();
+  EXPECT_TRUE(std::all_of(Mapped.begin(), Mapped.end(), [&](WindowId W) { return W == Box; }))
+      << Mapped.size() << " windows were mapped";
+  EXPECT_FALSE(FindGameWindow().has_value());
+
+  DismissMessageBox(Box);
+  EXPECT_TRUE(WaitForExit().IsExitCode(1)) << GameState();
+  EXPECT_NE(GameOutput().find(Case.Message), std::string::npos) << GameOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadablePictures,
+    ::testing::Values(
+        UnreadablePicture{"NoPictures",
+                          {PictureFiles.begin(), PictureFiles.end()},
+                          nullptr,
+                          "Unable to open file \"fimbo.bmp\""},
+        UnreadablePicture{
+            "NoBackground", {"pozadie.bmp"}, nullptr, "Unable to open file \"pozadie.bmp\""},
+        UnreadablePicture{
+            "KeyFrameNotABitmap", {"kluc2.bmp"}, "kluc2.bmp", "Wrong image format: \"kluc2.bmp\""}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- Resizing ------------------------------------------------------------------------------------
+
+class Resizing : public WindowTest {};
+
+TEST_F(Resizing, LeavesThePlayfieldInPlaceAndUnscaled) {
+  // Keys whose every pixel has the colour left out: nothing on the frame moves.
+  const GamePictures Pictures{PlacePattern(Playfield.Width, Playfield.Height),
+                              Sprite(FigureSize, FigureSize, FigureColour),
+                              bmp::Image(KeyWidth, KeyHeight, KeyColour)};
+  Pictures.WriteTo(Directory.Path());
+  StartGame();
+  const WindowId Window = GameWindow();
+  const bmp::Image Frame = StartFrame(Pictures.Pozadie, Pictures.Fimbo);
+  const Differences Before =
+      WaitForPixels(Window, ClientArea(Frame, WindowPlace.Width, WindowPlace.Height),
+                    {0, 0, WindowPlace.Width, WindowPlace.Height});
+  ASSERT_EQ(Before.Count, 0) << Before.FirstFew;
+  // A window manager would let the user make it larger.
+  const SizeLimits Limits = X.SizeLimitsOf(Window);
+  if (Limits.Maximum) {
+    EXPECT_GE(Limits.Maximum->first, 1000);
+    EXPECT_GE(Limits.Maximum->second, 800);
+  }
+
+  Xdotool({"windowsize", std::to_string(Window), "1000", "800"});
+  const Differences After = WaitForPixels(Window, ClientArea(Frame, 1000, 800), {0, 0, 1000, 800});
+  EXPECT_EQ(After.Count, 0) << After.FirstFew;
+  EXPECT_EQ(X.StateOf(Window)->Place, (Rect{WindowPlace.Left, WindowPlace.Top, 1000, 800}));
+}
+
+}  // namespace
+}  // namespace window_test
