@@ -20,9 +20,10 @@ class TApplication {
   void Initialize();
 
   // Called by the entry: creates a form of type T (which builds itself from its layout), sets
-  // Reference to it (borrowed: the application owns the form) and runs its OnCreate. When
-  // OnCreate throws, the form's OnDestroy runs, the form is deleted, Reference is null again
-  // and the error propagates.
+  // Reference to it (borrowed: the application owns the form) and runs its OnCreate. The form's
+  // enabled timers start their first interval just before OnCreate; Run delivers their events.
+  // When OnCreate throws, the form's OnDestroy runs, the form is deleted, Reference is null
+  // again and the error propagates.
   template <class T>
   void CreateForm(T*& Reference) {
     auto Form = std::make_unique<T>();
@@ -41,6 +42,15 @@ class TApplication {
   // included), every form's OnDestroy runs and the windows are destroyed; the exception then
   // propagates.
   void Run();
+
+  // For benchmarks and window tests, which drive the windows without the event loop: creates
+  // and shows a window for every form that has none yet, each with its current frame, as Run
+  // does before its loop (Run then keeps them). Throws Exception when called before Initialize
+  // or when a window cannot be made.
+  void ShowForms();
+  // For benchmarks and window tests: shows every form's current frame in its window, as the
+  // event loop does after each timer event.
+  void PaintForms();
 
   // Called by the entry for an error that ended the program: writes its text to standard
   // error and shows it in a modal error box when a display is there.

@@ -5,7 +5,11 @@
 
 TTimerSchedule::TTimerSchedule(std::function<std::uint64_t()> Clock) : FClock(std::move(Clock)) {}
 
-void TTimerSchedule::Add(TTimer& Timer) { FEntries.push_back({&Timer, false, 0}); }
+void TTimerSchedule::Add(TTimer& Timer) {
+  const bool Running = Timer.Enabled && Timer.Interval > 0;
+  FEntries.push_back(
+      {&Timer, Running, Running ? FClock() + static_cast<std::uint64_t>(Timer.Interval) : 0});
+}
 
 void TTimerSchedule::Remove(const TTimer& Timer) {
   std::erase_if(FEntries, [&Timer](const TEntry& Entry) { return Entry.Timer == &Timer; });

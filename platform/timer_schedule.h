@@ -13,8 +13,9 @@ class TTimerSchedule {
   // Clock returns milliseconds from any fixed start; it is read again after every event fired.
   explicit TTimerSchedule(std::function<std::uint64_t()> Clock);
 
-  // Called by the event loop for every timer of its forms. The timer is borrowed and must
-  // outlive the schedule or be removed first.
+  // Called by the application for every timer of a form it creates. An enabled timer's first
+  // interval starts now. The timer is borrowed and must outlive the schedule or be removed
+  // first.
   void Add(TTimer& Timer);
   void Remove(const TTimer& Timer);
 

@@ -180,3 +180,24 @@ TEST_F(TimerSchedule, HandlerErrorsReachTheCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's timer runs from the moment its form is created, so the first tick comes one
+// interval after creation, not after the window appears.
+TEST(TimerScheduleAdd, FirstIntervalStartsWhenTheTimerIsAdded) {
+  std::uint64_t Now = 40;
+  TTimerSchedule Schedule([&Now] { return Now; });
+  TTimer Timer;
+  Timer.Interval = 100;
+  int Fired = 0;
+  Timer.OnTimer = [&Fired](TObject* /*Sender*/) { ++Fired; };
+  Schedule.Add(Timer);
+  Now = 90;
+  EXPECT_EQ(Schedule.WaitTime(), 50);
+  Now = 140;
+  EXPECT_TRUE(Schedule.FireDue());
+  EXPECT_EQ(Fired, 1);
+}
+
+}  // namespace

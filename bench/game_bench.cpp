@@ -1,0 +1,176 @@
+// What one tick of the game costs on the 800 x 600 canvas with the default pictures, beside the
+// least any full redraw must pay (copying one 800 x 600 frame), and the canvas's two kinds of
+// drawing. No display is needed.
+//
+// Each tick and frame copy is measured twice: with warm caches (the loop runs them back to back)
+// and with cold ones (a large buffer is written between iterations, untimed), which is what the
+// running game meets after sleeping 100 ms on a busy machine.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics.h"
+#include "random.h"
+#include "unit1.h"
+
+namespace {
+
+constexpr int FieldWidth = 800;
+constexpr int FieldHeight = 600;
+
+// Runs the benchmarks in the game's directory, where the build drew the default pictures.
+class TInGameDirectory {
+ public:
+  TInGameDirectory() : FPrevious(std::filesystem::current_path()) {
+    std::filesystem::current_path(FIMBO_GAME_DIR);
+  }
+  TInGameDirectory(const TInGameDirectory&) = delete;
+  TInGameDirectory& operator=(const TInGameDirectory&) = delete;
+  ~TInGameDirectory() {
+    std::error_code Ignored;
+    std::filesystem::current_path(FPrevious, Ignored);
+  }
+
+ private:
+  std::filesystem::path FPrevious;
+};
+
+// Pushes everything else out of the caches: writes a buffer several times the size of the
+// last-level cache. Called with the timing paused.
+void EvictCaches() {
+  static std::vector<std::uint8_t> Buffer(std::size_t{96} << 20U);
+  for (std::size_t I = 0; I < Buffer.size(); I += 64) {
+    ++Buffer[I];
+  }
+  benchmark::DoNotOptimize(Buffer.data());
+  benchmark::ClobberMemory();
+}
+
+// Iterations of the cold variants: each one also pays an untimed eviction of about 10 ms.
+constexpr benchmark::IterationCount ColdIterations = 200;
+
+bool Cold(const benchmark::State& State) { return State.range(0) != 0; }
+
+// The main window as the program creates it, playing one fixed game.
+class TGame {
+ public:
+  TGame() {
+    Form1 = &FForm;
+    FForm.DoCreate();
+    // FormCreate seeded from the clock; replay one game instead, so that runs compare.
+    SetRandSeed(1);
+    Hra = THra::Create(*C);
+  }
+  TGame(const TGame&) = delete;
+  TGame& operator=(const TGame&) = delete;
+  ~TGame() {
+    FForm.DoDestroy();
+    Form1 = nullptr;
+    C = nullptr;
+    Smer.clear();
+    Tuk = 0;
+  }
+
+  TForm1& Form() { return FForm; }
+
+ private:
+  TInGameDirectory FDirectory;
+  TForm1 FForm;
+};
+
+void LoadSprite(TBitmap& Sprite, const std::string& FileName) {
+  Sprite.LoadFromFile(FileName);
+  Sprite.TransparentColor = Sprite.Canvas.Pixels(0, 0);
+  Sprite.Transparent = true;
+}
+
+// One timer event of the running game: gravity on its cadence, then Tik (move, draw the
+// background, the figure and the ten keys).
+void BM_TimerTick(benchmark::State& State) {
+  TGame Game;
+  for (auto Iteration : State) {
+    static_cast<void>(Iteration);
+    if (Cold(State)) {
+      State.PauseTiming();
+      EvictCaches();
+      State.ResumeTiming();
+    }
+    Game.Form().Timer1Timer(Game.Form().Timer1);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_TimerTick)->ArgName("cold")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimerTick)
+    ->ArgName("cold")
+    ->Arg(1)
+    ->Iterations(ColdIterations)
+    ->Unit(benchmark::kMicrosecond);
+
+// Copying one 800 x 600 frame: the least a full redraw costs.
+void BM_FrameCopy(benchmark::State& State) {
+  const std::vector<TColor> From(static_cast<std::size_t>(FieldWidth) * FieldHeight,
+                                 RGBToColor(40, 90, 160));
+  std::vector<TColor> To(From.size());
+  for (auto Iteration : State) {
+    static_cast<void>(Iteration);
+    if (Cold(State)) {
+      State.PauseTiming();
+      EvictCaches();
+      State.ResumeTiming();
+    }
+    std::copy(From.begin(), From.end(), To.begin());
+    benchmark::DoNotOptimize(To.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(From.size()) *
+                          static_cast<std::int64_t>(sizeof(TColor)));
+}
+BENCHMARK(BM_FrameCopy)->ArgName("cold")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameCopy)
+    ->ArgName("cold")
+    ->Arg(1)
+    ->Iterations(ColdIterations)
+    ->Unit(benchmark::kMicrosecond);
+
+// TCanvas::Draw of the opaque background over the whole field.
+void BM_DrawOpaqueBackground(benchmark::State& State) {
+  const TInGameDirectory Directory;
+  TBitmap Field(FieldWidth, FieldHeight);
+  TBitmap Background;
+  Background.LoadFromFile("pozadie.bmp");
+  for (auto Iteration : State) {
+    static_cast<void>(Iteration);
+    Field.Canvas.Draw(0, 0, Background);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * Background.Width() * Background.Height());
+  State.SetLabel("pixels/s");
+}
+BENCHMARK(BM_DrawOpaqueBackground)->Unit(benchmark::kMicrosecond);
+
+// TCanvas::Draw of a transparent sprite (a key frame, whose corner colour is left out) inside
+// the field.
+void BM_DrawTransparentSprite(benchmark::State& State) {
+  const TInGameDirectory Directory;
+  TBitmap Field(FieldWidth, FieldHeight);
+  TBitmap Key;
+  LoadSprite(Key, "kluc1.bmp");
+  for (auto Iteration : State) {
+    static_cast<void>(Iteration);
+    Field.Canvas.Draw(370, 280, Key);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * Key.Width() * Key.Height());
+  State.SetLabel("pixels/s, " + std::to_string(Key.Width()) + " x " + std::to_string(Key.Height()));
+}
+BENCHMARK(BM_DrawTransparentSprite);
+
+}  // namespace
+
+BENCHMARK_MAIN();
