@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -184,15 +183,6 @@ std::vector<std::pair<std::string, Bytes>> Seeds() {
   return Out;
 }
 
-void WriteFile(const std::filesystem::path& Path, const Bytes& Content) {
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  Out.write(reinterpret_cast<const char*>(Content.data()),  // NOLINT(*-reinterpret-cast)
-            static_cast<std::streamsize>(Content.size()));
-  if (!Out) {
-    throw std::runtime_error("cannot write " + Path.string());
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,7 +194,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path Directory = argv[1];
     std::filesystem::create_directories(Directory);
     for (const auto& [Name, Content] : Seeds()) {
-      WriteFile(Directory / Name, Content);
+      bmp::WriteBytes(Directory / Name, Content);
     }
   } catch (const std::exception& Error) {
     std::cerr << "make_bmp_seeds: " << Error.what() << '\n';

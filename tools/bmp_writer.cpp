@@ -131,8 +131,7 @@ std::vector<std::uint8_t> Encode24(const Image& Picture) {
   return Bytes;
 }
 
-void Write24(const std::filesystem::path& Path, const Image& Picture) {
-  const std::vector<std::uint8_t> Bytes = Encode24(Picture);
+void WriteBytes(const std::filesystem::path& Path, const std::vector<std::uint8_t>& Bytes) {
   std::ofstream File(Path, std::ios::binary | std::ios::trunc);
   if (!File) {
     throw std::runtime_error("cannot open " + Path.string() + " for writing");
@@ -143,6 +142,10 @@ void Write24(const std::filesystem::path& Path, const Image& Picture) {
   if (!File) {
     throw std::runtime_error("cannot write " + Path.string());
   }
+}
+
+void Write24(const std::filesystem::path& Path, const Image& Picture) {
+  WriteBytes(Path, Encode24(Picture));
 }
 
 }  // namespace bmp

@@ -31,6 +31,9 @@ struct Image {
 // entries and std::length_error if the file would not fit the format's 32-bit size fields.
 [[nodiscard]] std::vector<std::uint8_t> Encode24(const Image& Picture);
 
+// Writes Bytes to Path as the whole file; throws std::runtime_error naming the path on failure.
+// Also for files made byte by byte (fixtures, fuzz seeds).
+void WriteBytes(const std::filesystem::path& Path, const std::vector<std::uint8_t>& Bytes);
 // Writes Encode24(Picture) to Path; throws std::runtime_error naming the path on failure.
 void Write24(const std::filesystem::path& Path, const Image& Picture);
 

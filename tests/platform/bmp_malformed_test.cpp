@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -368,15 +367,6 @@ std::vector<TMalformedCase> Cases() {
   };
 }
 
-void WriteFile(const std::filesystem::path& Path, const Bytes& Content) {
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  Out.write(reinterpret_cast<const char*>(Content.data()),  // NOLINT(*-reinterpret-cast)
-            static_cast<std::streamsize>(Content.size()));
-  if (!Out) {
-    throw std::runtime_error("cannot write " + Path.string());
-  }
-}
-
 // Each test runs in a fresh directory of its own, which is also the working directory: the game
 // loads its pictures by relative name.
 class PictureFolder : public testing::Test {
@@ -447,7 +437,7 @@ class MalformedPicture : public PictureFolder,
 TEST_P(MalformedPicture, IsRefusedNamingTheFileOrLoadsAndDraws) {
   const TMalformedCase& Case = GetParam();
   const std::string FileName = std::string(Case.Name) + ".bmp";
-  WriteFile(FileName, Case.Content);
+  bmp::WriteBytes(FileName, Case.Content);
   TBitmap Bitmap;
   PaintBefore(Bitmap);
 
@@ -505,7 +495,7 @@ TEST_F(PictureFolder, LargePicturesWhoseFilesHoldThemLoad) {
   for (const TLarge& Large :
        {TLarge{"rle8.bmp", Rle8}, TLarge{"pal1.bmp", Pal1}, TLarge{"rgb24.bmp", Rgb24}}) {
     SCOPED_TRACE(Large.Name);
-    WriteFile(Large.Name, bmp_builder::Bytes(Large.File));
+    bmp::WriteBytes(Large.Name, bmp_builder::Bytes(Large.File));
     TBitmap Bitmap;
     ASSERT_NO_THROW(Bitmap.LoadFromFile(Large.Name));
     EXPECT_EQ(Bitmap.Width(), Large.File.Width);
@@ -516,7 +506,7 @@ TEST_F(PictureFolder, LargePicturesWhoseFilesHoldThemLoad) {
 
     // One byte fewer than the rows need, and the same header is refused.
     if (Large.File.Compression == bmp_builder::Rgb) {
-      WriteFile(Large.Name, Cut(Large.File, 1));
+      bmp::WriteBytes(Large.Name, Cut(Large.File, 1));
       EXPECT_THROW(Bitmap.LoadFromFile(Large.Name), EInvalidGraphic);
     }
   }

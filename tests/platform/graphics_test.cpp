@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -303,15 +302,6 @@ std::vector<std::uint8_t> BmpFile(std::int32_t Width, std::int32_t Height, std::
   return Bytes;
 }
 
-void WriteFile(const std::filesystem::path& Path, const std::vector<std::uint8_t>& Bytes) {
-  std::ofstream Out(Path, std::ios::binary);
-  Out.write(reinterpret_cast<const char*>(Bytes.data()),  // NOLINT(*-reinterpret-cast)
-            static_cast<std::streamsize>(Bytes.size()));
-  if (!Out) {
-    throw std::runtime_error("cannot write " + Path.string());
-  }
-}
-
 std::vector<std::uint8_t> Text(const std::string& Content) {
   return {Content.begin(), Content.end()};
 }
@@ -390,9 +380,9 @@ TEST_F(LoadFromFile, ReplacesThePictureAndKeepsTheTransparencySettings) {
 
 TEST_F(LoadFromFile, ReadsATopDownFileUpright) {
   // The rows of GoodImage, stored top row first.
-  WriteFile("topdown.bmp",
-            BmpFile(3, -2, 24, {},
-                    {{0, 0, 255, 0, 255, 0, 255, 0, 0}, {30, 20, 10, 50, 100, 200, 3, 2, 1}}));
+  bmp::WriteBytes("topdown.bmp", BmpFile(3, -2, 24, {},
+                                         {{0, 0, 255, 0, 255, 0, 255, 0, 0},
+                                          {30, 20, 10, 50, 100, 200, 3, 2, 1}}));
   TBitmap Bitmap;
   Bitmap.LoadFromFile("topdown.bmp");
   EXPECT_EQ(Bitmap.Height(), 2);
@@ -402,7 +392,7 @@ TEST_F(LoadFromFile, ReadsATopDownFileUpright) {
 TEST_F(LoadFromFile, ReadsAPaletteFile) {
   const std::vector<bmp::Rgb> Palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}};
   // Bottom row first: indices 3 1 2 below 0 1 2.
-  WriteFile("palette.bmp", BmpFile(3, 2, 8, Palette, {{3, 1, 2}, {0, 1, 2}}));
+  bmp::WriteBytes("palette.bmp", BmpFile(3, 2, 8, Palette, {{3, 1, 2}, {0, 1, 2}}));
   TBitmap Bitmap;
   Bitmap.LoadFromFile("palette.bmp");
   EXPECT_EQ(
@@ -413,9 +403,9 @@ TEST_F(LoadFromFile, ReadsAPaletteFile) {
 
 TEST_F(LoadFromFile, DropsTheFourthByteOfA32BitFile) {
   // B, G, R and a fourth byte that some tools fill with alpha; bottom row first.
-  WriteFile("alpha.bmp",
-            BmpFile(2, 2, 32, {},
-                    {{30, 20, 10, 0x80, 3, 2, 1, 0x00}, {0, 0, 255, 0xFF, 200, 100, 50, 0x01}}));
+  bmp::WriteBytes("alpha.bmp", BmpFile(2, 2, 32, {},
+                                       {{30, 20, 10, 0x80, 3, 2, 1, 0x00},
+                                        {0, 0, 255, 0xFF, 200, 100, 50, 0x01}}));
   TBitmap Bitmap;
   Bitmap.LoadFromFile("alpha.bmp");
   EXPECT_EQ(Bitmap.Scanlines(),
@@ -462,7 +452,8 @@ TEST_P(LoadBadFile, ThrowsNamingTheFileAndLeavesTheBitmapAlone) {
 }
 
 std::function<void(const std::string&)> Writes(std::vector<std::uint8_t> Bytes) {
-  return [Bytes = std::move(Bytes)](const std::string& FileName) { WriteFile(FileName, Bytes); };
+  return
+      [Bytes = std::move(Bytes)](const std::string& FileName) { bmp::WriteBytes(FileName, Bytes); };
 }
 
 std::vector<std::uint8_t> FirstBytesOfGood(std::size_t Count) {

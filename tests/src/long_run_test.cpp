@@ -17,6 +17,7 @@
 #include "random.h"
 #include "sysutils.h"
 #include "unit1.h"
+#include "unit_state.h"
 
 namespace {
 
@@ -27,26 +28,14 @@ using fixture::Pictures;
 constexpr std::uint32_t GameSeed = 20240611;
 constexpr std::array<Word, 4> Arrows{VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
 
-// The unit's variables as a freshly started program has them, before and after every test.
-class LongGame : public ::testing::Test {
+class LongGame : public UnitState {
  protected:
-  LongGame() { Reset(); }
-  ~LongGame() override { Reset(); }
-
   // The window's creation handler seeds the generator from the clock; the game is made once
   // more after a fixed seed, so that every run plays the same game.
   static void StartSeededGame(TForm1& Form) {
     Form.DoCreate();
     SetRandSeed(GameSeed);
     Hra = THra::Create(*C);
-  }
-
- private:
-  static void Reset() {
-    Hra.reset();
-    C = nullptr;
-    Smer.clear();
-    Tuk = 0;
   }
 };
 

@@ -1,4 +1,5 @@
 #include "unit1.h"
+#include "unit_state.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,6 @@ using fixture::Defect;
 using fixture::MessageBoxRecorder;
 using fixture::PictureDirectory;
 using fixture::Pictures;
-
-// The unit's variables as a freshly started program has them, before and after every test.
-class UnitState : public ::testing::Test {
- protected:
-  UnitState() { Reset(); }
-  ~UnitState() override { Reset(); }
-
- private:
-  static void Reset() {
-    Hra.reset();
-    C = nullptr;
-    Smer.clear();
-    Tuk = 0;
-  }
-};
 
 // The caption in UTF-8, spelled out byte by byte so that it does not depend on how this file
 // is read: "Fimbo a kľúče - Orlenda".
