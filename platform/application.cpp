@@ -3,11 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <climits>
 #include <clocale>
-#include <cstring>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -17,6 +15,7 @@
 #endif
 
 #include "dialogs.h"
+#include "frame_presenter.h"
 #include "keys.h"
 #include "timer_schedule.h"
 
@@ -24,18 +23,10 @@ TApplication Application;
 
 namespace {
 
-// The window's own background, seen wherever no image control covers the client area.
-constexpr std::uint8_t BackgroundGrey = 240;
-
 struct WindowDeleter {
   void operator()(SDL_Window* Window) const { SDL_DestroyWindow(Window); }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* Surface) const { SDL_FreeSurface(Surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // X11 sets a window's UTF-8 caption only when the C library's character type is UTF-8, so
 // a user's UTF-8 locale is taken as it is, and any other falls back to C.UTF-8 for LC_CTYPE
@@ -61,112 +52,6 @@ std::uint64_t Milliseconds() {
                                         .count());
 }
 
-// A colour of the canvas (0x00BBGGRR) as a pixel of a 32-bit 0x??RRGGBB window surface, the
-// usual window format on X11.
-constexpr std::uint32_t XrgbOf(TColor Color) {
-  return 0xFF000000U | ((Color & 0xFFU) << 16U) | (Color & 0xFF00U) | ((Color >> 16U) & 0xFFU);
-}
-
-// The part of a picture placed at (Left, Top) that lies on a surface: picture columns
-// [FromX, ToX) of rows [FromY, ToY); empty when FromX >= ToX or FromY >= ToY.
-struct TClip {
-  int FromX;
-  int FromY;
-  int ToX;
-  int ToY;
-};
-
-TClip ClipTo(const TBitmap& Picture, int Left, int Top, const SDL_Surface& Screen) {
-  return {std::max(0, -Left), std::max(0, -Top), std::min(Picture.Width(), Screen.w - Left),
-          std::min(Picture.Height(), Screen.h - Top)};
-}
-
-std::uint32_t* SurfaceRow(SDL_Surface& Screen, int Y) {
-  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Screen.pixels) +
-                                          static_cast<std::ptrdiff_t>(Y) * Screen.pitch);
-}
-
-// Converts Count pixels of the canvas to the window surface's format.
-void ConvertToXrgb(const TColor* From, std::uint32_t* To, int Count) {
-  for (int X = 0; X < Count; ++X) {
-    To[X] = XrgbOf(From[X]);
-  }
-}
-
-// Copies Picture to (Left, Top) of a 32-bit 0x??RRGGBB surface, clipped. SDL's general
-// converting blit costs several times more per frame.
-void CopyToXrgb(const TBitmap& Picture, int Left, int Top, SDL_Surface& Screen) {
-  const TClip Clip = ClipTo(Picture, Left, Top, Screen);
-  for (int Y = Clip.FromY; Y < Clip.ToY; ++Y) {
-    const TColor* From =
-        Picture.Scanlines().data() + static_cast<std::ptrdiff_t>(Y) * Picture.Width();
-    ConvertToXrgb(From + Clip.FromX, SurfaceRow(Screen, Top + Y) + Left + Clip.FromX,
-                  Clip.ToX - Clip.FromX);
-  }
-}
-
-// Pixels compared, copied and converted together when a frame is brought up to date.
-constexpr int RunLength = 64;
-
-// Brings the part of a 32-bit 0x??RRGGBB surface under Picture, placed at (Left, Top) and
-// clipped, up to date with it. LastShown holds the picture as it was last put there (same size;
-// brought up to date too): comparing against it in the canvas's own format is a plain memory
-// compare, and between two frames of the game most of the field stays as it was, so most of
-// the surface is neither converted nor written. Adds to Changed one rectangle for each band of
-// consecutive rows that changed, as wide as the changes in the band.
-void UpdateXrgb(const TBitmap& Picture, std::vector<TColor>& LastShown, int Left, int Top,
-                SDL_Surface& Screen, std::vector<SDL_Rect>& Changed) {
-  const TClip Clip = ClipTo(Picture, Left, Top, Screen);
-  if (Clip.FromX >= Clip.ToX || Clip.FromY >= Clip.ToY) {
-    return;
-  }
-  int BandTop = -1;
-  int BandLeft = 0;
-  int BandRight = 0;
-  for (int Y = Clip.FromY; Y < Clip.ToY; ++Y) {
-    const std::ptrdiff_t Row = static_cast<std::ptrdiff_t>(Y) * Picture.Width();
-    const TColor* From = Picture.Scanlines().data() + Row;
-    TColor* Was = LastShown.data() + Row;
-    int First = Clip.ToX;
-    int Last = Clip.FromX;
-    if (std::memcmp(From + Clip.FromX, Was + Clip.FromX,
-                    static_cast<std::size_t>(Clip.ToX - Clip.FromX) * sizeof(TColor)) != 0) {
-      std::uint32_t* To = SurfaceRow(Screen, Top + Y) + Left;
-      for (int X = Clip.FromX; X < Clip.ToX; X += RunLength) {
-        const int Count = std::min(RunLength, Clip.ToX - X);
-        const std::size_t Bytes = static_cast<std::size_t>(Count) * sizeof(TColor);
-        if (std::memcmp(From + X, Was + X, Bytes) != 0) {
-          std::memcpy(Was + X, From + X, Bytes);
-          ConvertToXrgb(From + X, To + X, Count);
-          First = std::min(First, X);
-          Last = X + Count;
-        }
-      }
-    }
-    if (First < Last) {
-      if (BandTop < 0) {
-        BandTop = Y;
-        BandLeft = First;
-        BandRight = Last;
-      } else {
-        BandLeft = std::min(BandLeft, First);
-        BandRight = std::max(BandRight, Last);
-      }
-    } else if (BandTop >= 0) {
-      Changed.push_back({Left + BandLeft, Top + BandTop, BandRight - BandLeft, Y - BandTop});
-      BandTop = -1;
-    }
-  }
-  if (BandTop >= 0) {
-    Changed.push_back({Left + BandLeft, Top + BandTop, BandRight - BandLeft, Clip.ToY - BandTop});
-  }
-}
-
-bool SamePlaces(const std::vector<SDL_Rect>& A, const std::vector<SDL_Rect>& B) {
-  return std::equal(A.begin(), A.end(), B.begin(), B.end(),
-                    [](const SDL_Rect& X, const SDL_Rect& Y) { return SDL_RectEquals(&X, &Y); });
-}
-
 }  // namespace
 
 // The native side of the application: SDL's video subsystem, one window per shown form, and
@@ -175,13 +60,7 @@ struct TApplication::TWindowSystem {
   struct TShownForm {
     TForm* Form;
     WindowPtr Window;
-    // Where the image controls were when the window's surface was last composed whole, and
-    // their pictures as last put on it.
-    std::vector<SDL_Rect> Places;
-    std::vector<std::vector<TColor>> ShownPictures;
-    // The window system asked for the whole window (shown, exposed, resized): its content on
-    // the screen may be gone, even where the frame did not change.
-    bool ShowWhole = true;
+    TFramePresenter Presenter;
   };
 
   bool VideoReady = false;
@@ -189,86 +68,12 @@ struct TApplication::TWindowSystem {
   std::vector<TShownForm> Shown;
   TTimerSchedule Schedule{Milliseconds};
 
-  static std::vector<SDL_Rect> PlacesOf(const TForm& Form) {
-    std::vector<SDL_Rect> Places;
-    for (const auto& Image : Form.Images()) {
-      Places.push_back({Image->Left, Image->Top, Image->Picture.Width(), Image->Picture.Height()});
-    }
-    return Places;
-  }
-
-  // Composes the form's client area (background, then each image control unscaled at its
-  // place) on the window's surface and shows it. The surface keeps the frame shown last, so
-  // usually only the pixels that changed since are written and put on the screen, in one
-  // update once the whole frame is composed: a frame never shows half drawn and never
-  // flickers. A surface SDL made anew (its userdata does not name the form: after a resize,
-  // say) is composed whole, background first; so is every frame on a window format other
-  // than 32-bit XRGB.
-  static void Paint(TShownForm& Target) {
-    SDL_Surface* Screen = SDL_GetWindowSurface(Target.Window.get());
-    if (Screen == nullptr) {
-      return;  // No surface while the window is minimised on some systems: nothing to show.
-    }
-    const bool Xrgb = Screen->format->format == SDL_PIXELFORMAT_RGB888 ||
-                      Screen->format->format == SDL_PIXELFORMAT_ARGB8888;
-    std::vector<SDL_Rect> Places = PlacesOf(*Target.Form);
-    if (!Xrgb || Screen->userdata != Target.Form || !SamePlaces(Places, Target.Places)) {
-      ComposeWhole(*Target.Form, *Screen, Xrgb);
-      Screen->userdata = Xrgb ? Target.Form : nullptr;
-      Target.Places = std::move(Places);
-      Target.ShownPictures.clear();
-      for (const auto& Image : Target.Form->Images()) {
-        Target.ShownPictures.push_back(Xrgb ? Image->Picture.Scanlines() : std::vector<TColor>());
-      }
-      Target.ShowWhole = false;
-      SDL_UpdateWindowSurface(Target.Window.get());
-      return;
-    }
-    std::vector<SDL_Rect> Changed;
-    const auto Images = Target.Form->Images();
-    for (std::size_t I = 0; I < Images.size(); ++I) {
-      const TImage& Image = *Images[I];
-      UpdateXrgb(Image.Picture, Target.ShownPictures[I], Image.Left, Image.Top, *Screen, Changed);
-    }
-    if (Target.ShowWhole) {
-      Target.ShowWhole = false;
-      SDL_UpdateWindowSurface(Target.Window.get());
-    } else if (!Changed.empty()) {
-      SDL_UpdateWindowSurfaceRects(Target.Window.get(), Changed.data(),
-                                   static_cast<int>(Changed.size()));
-    }
-  }
-
-  static void ComposeWhole(const TForm& Form, SDL_Surface& Screen, bool Xrgb) {
-    SDL_FillRect(&Screen, nullptr,
-                 SDL_MapRGB(Screen.format, BackgroundGrey, BackgroundGrey, BackgroundGrey));
-    for (const auto& Image : Form.Images()) {
-      const TBitmap& Picture = Image->Picture;
-      if (Picture.Width() == 0 || Picture.Height() == 0) {
-        continue;
-      }
-      if (Xrgb) {
-        CopyToXrgb(Picture, Image->Left, Image->Top, Screen);
-        continue;
-      }
-      // Any other window format: a view of the image's pixels for SDL to convert; SDL only
-      // reads through it.
-      const SurfacePtr Source(SDL_CreateRGBSurfaceWithFormatFrom(
-          const_cast<TColor*>(Picture.Scanlines().data()), Picture.Width(), Picture.Height(), 32,
-          Picture.Width() * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888));
-      if (Source) {
-        SDL_Rect Place{Image->Left, Image->Top, Picture.Width(), Picture.Height()};
-        SDL_BlitSurface(Source.get(), nullptr, &Screen, &Place);
-      }
-    }
-  }
-
   // Shows the latest frame of every form (Everything: after a timer event or before a message
   // box), or only of those whose windows asked for it.
   void PaintAll(bool Everything) {
     for (TShownForm& Target : Shown) {
-      if (Everything || Target.ShowWhole) {
-        Paint(Target);
+      if (Everything || Target.Presenter.WholeAsked()) {
+        Target.Presenter.Present(*Target.Window);
       }
     }
   }
@@ -302,7 +107,7 @@ struct TApplication::TWindowSystem {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Target->ShowWhole = true;
+            Target->Presenter.ShowWholeNext();
             return true;
           default:
             return true;
@@ -408,11 +213,11 @@ void TApplication::ShowForms() {
     if (!Window) {
       throw Exception("Cannot create the window \"" + Form.Caption + "\": " + SdlError());
     }
-    Shown.push_back({&Form, std::move(Window), {}, {}, true});
+    Shown.push_back({&Form, std::move(Window), TFramePresenter(Form)});
   }
   for (std::size_t I = First; I < Shown.size(); ++I) {
     SDL_ShowWindow(Shown[I].Window.get());
-    TWindowSystem::Paint(Shown[I]);
+    Shown[I].Presenter.Present(*Shown[I].Window);
   }
 }
 
