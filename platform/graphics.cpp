@@ -28,6 +28,21 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName) {
   return Bytes;
 }
 
+// Rectangles kept in a bitmap's record of changes; older ones are forgotten (whoever asks
+// for them then takes the whole picture as changed). A tick of the game records a few dozen.
+constexpr std::size_t MaxChanges = 1024;
+
+std::int64_t Area(const TRect& Rect) {
+  return static_cast<std::int64_t>(Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
+}
+
+TRect Intersection(const TRect& A, const TRect& B) {
+  return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+          std::min(A.Bottom, B.Bottom)};
+}
+
+bool IsEmpty(const TRect& Rect) { return Rect.Left >= Rect.Right || Rect.Top >= Rect.Bottom; }
+
 }  // namespace
 
 int TCanvas::Width() const { return FOwner->FWidth; }
@@ -48,6 +63,7 @@ void TCanvas::SetPixel(int X, int Y, TColor Color) {
   }
   FOwner->FPixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
                   static_cast<std::size_t>(X)] = Color;
+  FOwner->RecordChange({X, Y, X + 1, Y + 1});
 }
 
 void TCanvas::FillRect(const TRect& Rect) {
@@ -55,10 +71,14 @@ void TCanvas::FillRect(const TRect& Rect) {
   const int Top = std::max(Rect.Top, 0);
   const int Right = std::min(Rect.Right, FOwner->FWidth);
   const int Bottom = std::min(Rect.Bottom, FOwner->FHeight);
+  if (Left >= Right || Top >= Bottom) {
+    return;
+  }
   for (int Y = Top; Y < Bottom; ++Y) {
     auto Row = FOwner->FPixels.begin() + static_cast<std::ptrdiff_t>(Y) * FOwner->FWidth;
     std::fill(Row + Left, Row + Right, Brush.Color);
   }
+  FOwner->RecordChange({Left, Top, Right, Bottom});
 }
 
 void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
@@ -73,21 +93,106 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   if (Left >= Right || Top >= Bottom) {
     return;
   }
-  const auto Count = static_cast<std::ptrdiff_t>(Right - Left);
-  for (std::int64_t Row = Top; Row < Bottom; ++Row) {
-    const auto* From = Source.FPixels.data() + (Row - Y) * Source.FWidth + (Left - X);
-    auto* To = FOwner->FPixels.data() + Row * FOwner->FWidth + Left;
-    if (Source.Transparent) {
-      const TColor Hidden = Source.TransparentColor;
+  // Inside the canvas, so each edge fits an int.
+  const TRect Clip{static_cast<int>(Left), static_cast<int>(Top), static_cast<int>(Right),
+                   static_cast<int>(Bottom)};
+  if (Source.Transparent) {
+    const TColor Hidden = Source.TransparentColor;
+    const std::ptrdiff_t Count = Clip.Right - Clip.Left;
+    for (int Row = Clip.Top; Row < Clip.Bottom; ++Row) {
+      const TColor* From =
+          Source.FPixels.data() + (static_cast<std::int64_t>(Row) - Y) * Source.FWidth + (Left - X);
+      TColor* To =
+          FOwner->FPixels.data() + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
       for (std::ptrdiff_t I = 0; I < Count; ++I) {
         if (From[I] != Hidden) {
           To[I] = From[I];
         }
       }
-    } else {
-      std::copy_n(From, Count, To);
+    }
+    FOwner->RecordChange(Clip);
+    return;
+  }
+  const bool OntoItself = &Source == FOwner;
+  if (!OntoItself && RedrawChanges(X, Y, Source, Clip)) {
+    return;
+  }
+  Copy(X, Y, Source, Clip);
+  FOwner->RecordChange(Clip);
+  // A bitmap drawn onto itself moves its own pixels: drawing it again is no repetition.
+  FWholeDraw.reset();
+  if (!OntoItself) {
+    FWholeDraw = TWholeDraw{Source.FIdentity, Source.FChangeCount, X, Y, FOwner->FChangeCount};
+  }
+}
+
+bool TCanvas::RedrawChanges(int X, int Y, const TBitmap& Source, const TRect& Clip) {
+  if (!FWholeDraw || FWholeDraw->X != X || FWholeDraw->Y != Y ||
+      FWholeDraw->SourceChangeCount != Source.FChangeCount ||
+      FWholeDraw->Source.lock() != Source.FIdentity) {
+    return false;
+  }
+  const auto Changes = FOwner->ChangesSince(FWholeDraw->ChangeCount);
+  if (!Changes) {
+    return false;
+  }
+  // Copied out first: redrawing records changes of its own.
+  FRedrawn.clear();
+  std::int64_t Redrawn = 0;
+  for (const TRect& Change : *Changes) {
+    const TRect Part = Intersection(Change, Clip);
+    if (!IsEmpty(Part)) {
+      FRedrawn.push_back(Part);
+      Redrawn += Area(Part);
     }
   }
+  if (Redrawn >= Area(Clip)) {
+    return false;
+  }
+  for (const TRect& Part : FRedrawn) {
+    Copy(X, Y, Source, Part);
+    FOwner->RecordChange(Part);
+  }
+  FWholeDraw->ChangeCount = FOwner->FChangeCount;
+  return true;
+}
+
+void TCanvas::Copy(int X, int Y, const TBitmap& Source, const TRect& Clip) {
+  const std::ptrdiff_t Count = Clip.Right - Clip.Left;
+  for (int Row = Clip.Top; Row < Clip.Bottom; ++Row) {
+    const TColor* From = Source.FPixels.data() +
+                         (static_cast<std::int64_t>(Row) - Y) * Source.FWidth +
+                         (static_cast<std::int64_t>(Clip.Left) - X);
+    TColor* To =
+        FOwner->FPixels.data() + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
+    std::copy_n(From, Count, To);
+  }
+}
+
+std::optional<std::span<const TRect>> TBitmap::ChangesSince(std::uint64_t Since) const {
+  if (Since < FChangesFrom || Since > FChangeCount) {
+    return std::nullopt;
+  }
+  return std::span<const TRect>(FChanges).subspan(static_cast<std::size_t>(Since - FChangesFrom));
+}
+
+void TBitmap::RecordChange(const TRect& Rect) {
+  if (Rect.Left <= 0 && Rect.Top <= 0 && Rect.Right >= FWidth && Rect.Bottom >= FHeight) {
+    RecordWholeChange();
+    return;
+  }
+  if (FChanges.size() == MaxChanges) {
+    FChanges.erase(FChanges.begin(), FChanges.begin() + MaxChanges / 2);
+    FChangesFrom += MaxChanges / 2;
+  }
+  FChanges.push_back(Rect);
+  ++FChangeCount;
+}
+
+void TBitmap::RecordWholeChange() {
+  ++FChangeCount;
+  FChangesFrom = FChangeCount;
+  FChanges.clear();
 }
 
 void TBitmap::SetSize(int Width, int Height) {
@@ -97,6 +202,7 @@ void TBitmap::SetSize(int Width, int Height) {
   FPixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), clBlack);
   FWidth = Width;
   FHeight = Height;
+  RecordWholeChange();
 }
 
 void TBitmap::LoadFromFile(const std::string& FileName) {
@@ -108,4 +214,5 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
   FPixels = std::move(Picture->Pixels);
   FWidth = Picture->Width;
   FHeight = Picture->Height;
+  RecordWholeChange();
 }

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,8 @@ struct TBrush {
   TColor Color = clWhite;
 };
 
-// The drawing surface of one bitmap. It belongs to that bitmap and lives as long as it.
+// The drawing surface of one bitmap. It belongs to that bitmap and lives as long as it. Every
+// write is recorded in the bitmap's changes (TBitmap::ChangesSince).
 class TCanvas {
  public:
   explicit TCanvas(TBitmap& Owner) : FOwner(&Owner) {}
@@ -68,13 +72,30 @@ class TCanvas {
   void FillRect(const TRect& Rect);
 
   // Copies Source with its top-left corner at (X, Y), clipped to this canvas. When Source is
-  // Transparent, its pixels of Source.TransparentColor are left out.
+  // Transparent, its pixels of Source.TransparentColor are left out. An opaque Source drawn
+  // again where it was last drawn, unchanged since, over a canvas changed since only in
+  // recorded rectangles, copies back only those rectangles: the result is the same.
   void Draw(int X, int Y, const TBitmap& Source);
 
   TBrush Brush;
 
  private:
+  // The last opaque Draw, after which the canvas held Source's pixels at (X, Y).
+  struct TWholeDraw {
+    std::weak_ptr<const char> Source;
+    std::uint64_t SourceChangeCount = 0;
+    int X = 0;
+    int Y = 0;
+    std::uint64_t ChangeCount = 0;
+  };
+  // Copies back from Source what changed since the last whole draw of it at (X, Y), inside
+  // Clip; false when that draw is not known to be still in place, or costs as much as a full one.
+  bool RedrawChanges(int X, int Y, const TBitmap& Source, const TRect& Clip);
+  void Copy(int X, int Y, const TBitmap& Source, const TRect& Clip);
+
   TBitmap* FOwner;
+  std::optional<TWholeDraw> FWholeDraw;
+  std::vector<TRect> FRedrawn;
 };
 
 // A picture in memory: Width x Height colours, top row first. Not copyable: its canvas refers
@@ -101,13 +122,34 @@ class TBitmap {
   // The pixels, row by row from the top; Width() * Height() of them.
   [[nodiscard]] const std::vector<TColor>& Scanlines() const { return FPixels; }
 
+  // For whoever keeps a copy of the picture (a window showing it, a canvas it was drawn on):
+  // grows with every change of the pixels (each write of the canvas, SetSize, LoadFromFile).
+  [[nodiscard]] std::uint64_t ChangeCount() const { return FChangeCount; }
+  // The rectangles written since ChangeCount() was Since, inside the bitmap, in the order they
+  // were written (they may overlap); every pixel that changed since lies in one of them. Empty
+  // when nothing changed; nullopt when they are not known (anything may have changed: the
+  // picture was replaced, resized, or written whole, or Since is too old or not a count of
+  // this bitmap). Valid until the bitmap changes again.
+  [[nodiscard]] std::optional<std::span<const TRect>> ChangesSince(std::uint64_t Since) const;
+
   TCanvas Canvas;
   TColor TransparentColor = clBlack;
   bool Transparent = false;
 
  private:
   friend class TCanvas;
+  // Records that the pixels of Rect (inside the bitmap, not empty) were written.
+  void RecordChange(const TRect& Rect);
+  // Records that every pixel may have changed.
+  void RecordWholeChange();
+
   int FWidth = 0;
   int FHeight = 0;
   std::vector<TColor> FPixels;
+  // The rectangles written since the change count was FChangesFrom; at most MaxChanges.
+  std::uint64_t FChangeCount = 0;
+  std::uint64_t FChangesFrom = 0;
+  std::vector<TRect> FChanges;
+  // Who this bitmap is, for a canvas that remembers drawing it: expires with the bitmap.
+  std::shared_ptr<const char> FIdentity = std::make_shared<const char>('\0');
 };

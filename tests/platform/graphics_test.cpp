@@ -173,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TFillCase{"WholeRange", {Min, Min, Max, Max}, {"ffff", "ffff", "ffff"}},
                     TFillCase{"Empty", {2, 1, 2, 3}, EmptyCanvas},
                     TFillCase{"Inverted", {3, 2, 1, 0}, EmptyCanvas},
+                    TFillCase{"InvertedColumns", {3, 0, 1, 3}, EmptyCanvas},
                     TFillCase{"RightOfCanvas", {4, 0, 8, 3}, EmptyCanvas},
                     TFillCase{"AboveCanvas", {-5, -5, 4, 0}, EmptyCanvas},
                     TFillCase{"FarOutside", {Max - 1, Max - 1, Max, Max}, EmptyCanvas}),
