@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "window_present.h"
 
@@ -51,91 +52,72 @@ void WritePixels(TLayout Layout, const TColor* From, std::uint32_t* To, int Coun
   }
 }
 
-// The part of a picture placed at (Left, Top) that lies on a surface: picture columns
-// [FromX, ToX) of rows [FromY, ToY); empty when FromX >= ToX or FromY >= ToY.
-struct TClip {
-  int FromX;
-  int FromY;
-  int ToX;
-  int ToY;
-};
-
-TClip ClipTo(const TBitmap& Picture, int Left, int Top, const SDL_Surface& Screen) {
-  return {std::max(0, -Left), std::max(0, -Top), std::min(Picture.Width(), Screen.w - Left),
-          std::min(Picture.Height(), Screen.h - Top)};
-}
-
 std::uint32_t* SurfaceRow(SDL_Surface& Screen, int Y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Screen.pixels) +
                                           static_cast<std::ptrdiff_t>(Y) * Screen.pitch);
 }
 
-// Copies Picture to (Left, Top) of a surface of layout Layout (Xrgb or Xbgr), clipped. SDL's
-// general converting blit costs several times more per frame.
-void CopyPicture(TLayout Layout, const TBitmap& Picture, int Left, int Top, SDL_Surface& Screen) {
-  const TClip Clip = ClipTo(Picture, Left, Top, Screen);
-  for (int Y = Clip.FromY; Y < Clip.ToY; ++Y) {
+// Writes the part Part of Picture (in the picture's coordinates, inside it and inside the
+// surface), placed at (Left, Top), to the surface.
+void WritePart(TLayout Layout, const TBitmap& Picture, const TRect& Part, int Left, int Top,
+               SDL_Surface& Screen) {
+  if (Layout == TLayout::Other) {
+    // A view of the picture's pixels for SDL to convert; SDL only reads through it.
+    const SurfacePtr Source(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<TColor*>(Picture.Scanlines().data()), Picture.Width(), Picture.Height(), 32,
+        Picture.Width() * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888));
+    if (Source) {
+      SDL_Rect From{Part.Left, Part.Top, Part.Right - Part.Left, Part.Bottom - Part.Top};
+      SDL_Rect To{Left + Part.Left, Top + Part.Top, From.w, From.h};
+      SDL_BlitSurface(Source.get(), &From, &Screen, &To);
+    }
+    return;
+  }
+  for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
     const TColor* From =
         Picture.Scanlines().data() + static_cast<std::ptrdiff_t>(Y) * Picture.Width();
-    WritePixels(Layout, From + Clip.FromX, SurfaceRow(Screen, Top + Y) + Left + Clip.FromX,
-                Clip.ToX - Clip.FromX);
+    WritePixels(Layout, From + Part.Left, SurfaceRow(Screen, Top + Y) + Left + Part.Left,
+                Part.Right - Part.Left);
   }
 }
 
-// Pixels compared, copied and converted together when a frame is brought up to date.
-constexpr int RunLength = 64;
+std::int64_t Area(const TRect& Rect) {
+  return static_cast<std::int64_t>(Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
+}
 
-// Brings the part of a surface of layout Layout (Xrgb or Xbgr) under Picture, placed at (Left,
-// Top) and clipped, up to date with it. LastShown holds the picture as it was last put there
-// (same size; brought up to date too): comparing against it in the canvas's own format is a
-// plain memory compare, and between two frames of the game most of the field stays as it was,
-// so most of the surface is neither converted nor written. Adds to Changed one rectangle for
-// each band of consecutive rows that changed, as wide as the changes in the band.
-void UpdatePicture(TLayout Layout, const TBitmap& Picture, std::vector<TColor>& LastShown, int Left,
-                   int Top, SDL_Surface& Screen, std::vector<SDL_Rect>& Changed) {
-  const TClip Clip = ClipTo(Picture, Left, Top, Screen);
-  if (Clip.FromX >= Clip.ToX || Clip.FromY >= Clip.ToY) {
-    return;
-  }
-  int BandTop = -1;
-  int BandLeft = 0;
-  int BandRight = 0;
-  for (int Y = Clip.FromY; Y < Clip.ToY; ++Y) {
-    const std::ptrdiff_t Row = static_cast<std::ptrdiff_t>(Y) * Picture.Width();
-    const TColor* From = Picture.Scanlines().data() + Row;
-    TColor* Was = LastShown.data() + Row;
-    int First = Clip.ToX;
-    int Last = Clip.FromX;
-    if (std::memcmp(From + Clip.FromX, Was + Clip.FromX,
-                    static_cast<std::size_t>(Clip.ToX - Clip.FromX) * sizeof(TColor)) != 0) {
-      std::uint32_t* To = SurfaceRow(Screen, Top + Y) + Left;
-      for (int X = Clip.FromX; X < Clip.ToX; X += RunLength) {
-        const int Count = std::min(RunLength, Clip.ToX - X);
-        const std::size_t Bytes = static_cast<std::size_t>(Count) * sizeof(TColor);
-        if (std::memcmp(From + X, Was + X, Bytes) != 0) {
-          std::memcpy(Was + X, From + X, Bytes);
-          WritePixels(Layout, From + X, To + X, Count);
-          First = std::min(First, X);
-          Last = X + Count;
+bool IsEmpty(const TRect& Rect) { return Rect.Left >= Rect.Right || Rect.Top >= Rect.Bottom; }
+
+TRect Union(const TRect& A, const TRect& B) {
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+          std::max(A.Bottom, B.Bottom)};
+}
+
+// The part of Part (picture coordinates) that lies on the surface when the picture is placed
+// at (Left, Top).
+TRect OnSurface(const TRect& Part, int Left, int Top, const SDL_Surface& Screen) {
+  return {std::max(Part.Left, -Left), std::max(Part.Top, -Top),
+          std::min(Part.Right, Screen.w - Left), std::min(Part.Bottom, Screen.h - Top)};
+}
+
+// Joins rectangles whose union is no larger than the two together: a sprite's old and new
+// places between two frames mostly overlap. Fewer, larger rectangles are fewer requests to
+// the window system, and no pixel is converted twice.
+void JoinOverlapping(std::vector<TRect>& Parts) {
+  bool Joined = true;
+  while (Joined) {
+    Joined = false;
+    for (std::size_t I = 0; I < Parts.size(); ++I) {
+      for (std::size_t J = I + 1; J < Parts.size(); ++J) {
+        const TRect Both = Union(Parts[I], Parts[J]);
+        if (Area(Both) <= Area(Parts[I]) + Area(Parts[J])) {
+          Parts[I] = Both;
+          Parts[J] = Parts.back();
+          Parts.pop_back();
+          Joined = true;
+          J = I;
         }
       }
     }
-    if (First < Last) {
-      if (BandTop < 0) {
-        BandTop = Y;
-        BandLeft = First;
-        BandRight = Last;
-      } else {
-        BandLeft = std::min(BandLeft, First);
-        BandRight = std::max(BandRight, Last);
-      }
-    } else if (BandTop >= 0) {
-      Changed.push_back({Left + BandLeft, Top + BandTop, BandRight - BandLeft, Y - BandTop});
-      BandTop = -1;
-    }
-  }
-  if (BandTop >= 0) {
-    Changed.push_back({Left + BandLeft, Top + BandTop, BandRight - BandLeft, Clip.ToY - BandTop});
   }
 }
 
@@ -152,68 +134,86 @@ bool SamePlaces(const std::vector<SDL_Rect>& A, const std::vector<SDL_Rect>& B) 
                     [](const SDL_Rect& X, const SDL_Rect& Y) { return SDL_RectEquals(&X, &Y); });
 }
 
+bool AnyOverlap(const std::vector<SDL_Rect>& Places) {
+  for (std::size_t I = 0; I < Places.size(); ++I) {
+    for (std::size_t J = I + 1; J < Places.size(); ++J) {
+      if (SDL_HasIntersection(&Places[I], &Places[J]) == SDL_TRUE) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-// The surface keeps the frame shown last, so usually only the pixels that changed since are
-// written and put on the screen. A surface SDL made anew (its userdata does not name the form:
-// after a resize, say) is composed whole, background first; so is every frame on a surface
-// layout written through SDL's blit.
+// The surface keeps the frame shown last, so only what the pictures recorded as changed since
+// is written and put on the screen: no copy of the frame shown, no compare. A surface SDL made
+// anew (its userdata does not name the form: after a resize, say) is composed whole, background
+// first; so is every frame while image controls overlap (a change under one would cover the
+// other).
 void TFramePresenter::Present(SDL_Window& Window) {
   SDL_Surface* Screen = SDL_GetWindowSurface(&Window);
   if (Screen == nullptr) {
     return;
   }
-  const TLayout Layout = LayoutOf(*Screen);
-  std::vector<SDL_Rect> Places = PlacesOf(*FForm);
-  if (Layout == TLayout::Other || Screen->userdata != FForm || !SamePlaces(Places, FPlaces)) {
-    ComposeWhole(*Screen);
-    Screen->userdata = Layout == TLayout::Other ? nullptr : const_cast<TForm*>(FForm);
-    FPlaces = std::move(Places);
-    FShownPictures.clear();
-    for (const auto& Image : FForm->Images()) {
-      FShownPictures.push_back(Layout == TLayout::Other ? std::vector<TColor>()
-                                                        : Image->Picture.Scanlines());
-    }
-    FShowWhole = false;
-    PresentWholeSurface(Window);
-    return;
-  }
-  std::vector<SDL_Rect> Changed;
-  const auto Images = FForm->Images();
-  for (std::size_t I = 0; I < Images.size(); ++I) {
-    const TImage& Image = *Images[I];
-    UpdatePicture(Layout, Image.Picture, FShownPictures[I], Image.Left, Image.Top, *Screen,
-                  Changed);
-  }
-  if (FShowWhole) {
-    FShowWhole = false;
+  if (Compose(*Screen)) {
     PresentWholeSurface(Window);
   } else {
-    PresentSurfaceRects(Window, Changed);
+    PresentSurfaceRects(Window, FChanged);
   }
 }
 
-void TFramePresenter::ComposeWhole(SDL_Surface& Screen) const {
+bool TFramePresenter::Compose(SDL_Surface& Screen) {
+  FChanged.clear();
+  std::vector<SDL_Rect> Places = PlacesOf(*FForm);
+  if (Screen.userdata != FForm || !SamePlaces(Places, FPlaces) || AnyOverlap(Places)) {
+    ComposeWhole(Screen);
+    Screen.userdata = const_cast<TForm*>(FForm);
+    FPlaces = std::move(Places);
+    FShowWhole = false;
+    return true;
+  }
+  const TLayout Layout = LayoutOf(Screen);
+  const auto Images = FForm->Images();
+  for (std::size_t I = 0; I < Images.size(); ++I) {
+    const TImage& Image = *Images[I];
+    const TBitmap& Picture = Image.Picture;
+    const auto Changes = Picture.ChangesSince(FShownChangeCounts[I]);
+    FShownChangeCounts[I] = Picture.ChangeCount();
+    if (Changes) {
+      FParts.assign(Changes->begin(), Changes->end());
+    } else {
+      FParts.assign(1, TRect{0, 0, Picture.Width(), Picture.Height()});
+    }
+    JoinOverlapping(FParts);
+    for (const TRect& Change : FParts) {
+      const TRect Part = OnSurface(Change, Image.Left, Image.Top, Screen);
+      if (IsEmpty(Part)) {
+        continue;
+      }
+      WritePart(Layout, Picture, Part, Image.Left, Image.Top, Screen);
+      FChanged.push_back({Image.Left + Part.Left, Image.Top + Part.Top, Part.Right - Part.Left,
+                          Part.Bottom - Part.Top});
+    }
+  }
+  const bool Whole = FShowWhole;
+  FShowWhole = false;
+  return Whole;
+}
+
+void TFramePresenter::ComposeWhole(SDL_Surface& Screen) {
   const TLayout Layout = LayoutOf(Screen);
   SDL_FillRect(&Screen, nullptr,
                SDL_MapRGB(Screen.format, BackgroundGrey, BackgroundGrey, BackgroundGrey));
+  FShownChangeCounts.clear();
   for (const auto& Image : FForm->Images()) {
     const TBitmap& Picture = Image->Picture;
-    if (Picture.Width() == 0 || Picture.Height() == 0) {
-      continue;
-    }
-    if (Layout != TLayout::Other) {
-      CopyPicture(Layout, Picture, Image->Left, Image->Top, Screen);
-      continue;
-    }
-    // Any other surface format: a view of the image's pixels for SDL to convert; SDL only reads
-    // through it.
-    const SurfacePtr Source(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<TColor*>(Picture.Scanlines().data()), Picture.Width(), Picture.Height(), 32,
-        Picture.Width() * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888));
-    if (Source) {
-      SDL_Rect Place{Image->Left, Image->Top, Picture.Width(), Picture.Height()};
-      SDL_BlitSurface(Source.get(), nullptr, &Screen, &Place);
+    FShownChangeCounts.push_back(Picture.ChangeCount());
+    const TRect Part =
+        OnSurface({0, 0, Picture.Width(), Picture.Height()}, Image->Left, Image->Top, Screen);
+    if (!IsEmpty(Part)) {
+      WritePart(Layout, Picture, Part, Image->Left, Image->Top, Screen);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "forms.h"
@@ -26,17 +27,27 @@ class TFramePresenter {
   // Called after a timer event, for a window that asked to be shown again and before a message
   // box: brings Window's surface up to date with the form's current frame (the window's grey
   // background, then each image control unscaled at its place) and puts it on the screen in one
-  // update, so a frame never shows half drawn and never flickers. Does nothing while the window
-  // has no surface (minimised on some systems).
+  // update, so a frame never shows half drawn and never flickers. Only what the pictures
+  // recorded as changed since the frame shown last is written and sent. Does nothing while the
+  // window has no surface (minimised on some systems).
   void Present(SDL_Window& Window);
 
+  // What Present does before putting anything on the screen, for tests: brings Screen up to
+  // date with the form's current frame. Returns true when the whole surface must be shown;
+  // otherwise ChangedRects() lists what must be, in the surface's coordinates.
+  bool Compose(SDL_Surface& Screen);
+  [[nodiscard]] const std::vector<SDL_Rect>& ChangedRects() const { return FChanged; }
+
  private:
-  void ComposeWhole(SDL_Surface& Screen) const;
+  void ComposeWhole(SDL_Surface& Screen);
 
   const TForm* FForm;
-  // Where the image controls were when the surface was last composed whole, and their pictures
-  // as last put on it.
+  // Where the image controls were when the surface was last composed whole, and the change
+  // counts of their pictures as last put on it.
   std::vector<SDL_Rect> FPlaces;
-  std::vector<std::vector<TColor>> FShownPictures;
+  std::vector<std::uint64_t> FShownChangeCounts;
   bool FShowWhole = true;
+  // The parts of the pictures to write, kept between frames for their memory.
+  std::vector<TRect> FParts;
+  std::vector<SDL_Rect> FChanged;
 };
