@@ -1,19 +1,24 @@
 // What one tick of the game costs on the 800 x 600 canvas with the default pictures, beside the
-// least any full redraw must pay (copying one 800 x 600 frame), and the canvas's two kinds of
-// drawing. No display is needed.
+// least any full redraw must pay (copying one 800 x 600 frame) and the floor program's tick
+// (bench/floor.cpp), and the canvas's two kinds of drawing. No display is needed: the window's
+// surface is one in memory.
 //
 // Each tick and frame copy is measured twice: with warm caches (the loop runs them back to back)
 // and with cold ones (a large buffer is written between iterations, untimed), which is what the
 // running game meets after sleeping 100 ms on a busy machine.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frame_presenter.h"
 #include "graphics.h"
 #include "random.h"
 #include "unit1.h"
@@ -107,6 +112,85 @@ void BM_TimerTick(benchmark::State& State) {
 }
 BENCHMARK(BM_TimerTick)->ArgName("cold")->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimerTick)
+    ->ArgName("cold")
+    ->Arg(1)
+    ->Iterations(ColdIterations)
+    ->Unit(benchmark::kMicrosecond);
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* Surface) const { SDL_FreeSurface(Surface); }
+};
+
+// One timer event as the running game has it: the tick, then its frame composed on the window's
+// surface (32-bit XRGB, as on X11) from what the canvas recorded as changed.
+void BM_TimerTickShown(benchmark::State& State) {
+  TGame Game;
+  const std::unique_ptr<SDL_Surface, SurfaceDeleter> Screen(SDL_CreateRGBSurfaceWithFormat(
+      0, FieldWidth + 1, FieldHeight + 1, 32, SDL_PIXELFORMAT_RGB888));
+  TFramePresenter Presenter(Game.Form());
+  Presenter.Compose(*Screen);
+  for (auto Iteration : State) {
+    static_cast<void>(Iteration);
+    if (Cold(State)) {
+      State.PauseTiming();
+      EvictCaches();
+      State.ResumeTiming();
+    }
+    Game.Form().Timer1Timer(Game.Form().Timer1);
+    Presenter.Compose(*Screen);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_TimerTickShown)->ArgName("cold")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimerTickShown)
+    ->ArgName("cold")
+    ->Arg(1)
+    ->Iterations(ColdIterations)
+    ->Unit(benchmark::kMicrosecond);
+
+// The floor program's tick: eleven 56 x 30 sprites move, and each one's old place is copied from
+// the background and its new place from the canvas to the window's surface (same pixel format:
+// a plain copy of rows, as SDL's blit between surfaces of one format does).
+void BM_FloorTick(benchmark::State& State) {
+  constexpr int SpriteWidth = 56;
+  constexpr int SpriteHeight = 30;
+  constexpr int SurfaceWidth = FieldWidth + 1;
+  const std::vector<TColor> Background(static_cast<std::size_t>(FieldWidth) * FieldHeight,
+                                       RGBToColor(40, 90, 160));
+  const std::vector<TColor> Canvas(Background);
+  std::vector<TColor> Surface(static_cast<std::size_t>(SurfaceWidth) * (FieldHeight + 1));
+  const auto CopyPlace = [&Surface](const std::vector<TColor>& From, int Left, int Top) {
+    for (int Y = Top; Y < Top + SpriteHeight; ++Y) {
+      std::memcpy(Surface.data() + static_cast<std::ptrdiff_t>(Y) * SurfaceWidth + Left,
+                  From.data() + static_cast<std::ptrdiff_t>(Y) * FieldWidth + Left,
+                  SpriteWidth * sizeof(TColor));
+    }
+  };
+  std::array<std::array<int, 2>, 11> Places{};
+  for (std::size_t I = 0; I < Places.size(); ++I) {
+    Places[I] = {40 + static_cast<int>(I) * 64, 20 + static_cast<int>(I % 4) * 60};
+  }
+  for (auto Iteration : State) {
+    static_cast<void>(Iteration);
+    if (Cold(State)) {
+      State.PauseTiming();
+      EvictCaches();
+      State.ResumeTiming();
+    }
+    for (auto& [Left, Top] : Places) {
+      CopyPlace(Background, Left, Top);
+      Left = 40 + (Left - 40 + 3) % 600;
+      Top = 20 + (Top - 20 + 2) % 500;
+      CopyPlace(Canvas, Left, Top);
+    }
+    benchmark::DoNotOptimize(Surface.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_FloorTick)->ArgName("cold")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorTick)
     ->ArgName("cold")
     ->Arg(1)
     ->Iterations(ColdIterations)

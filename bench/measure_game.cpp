@@ -1,6 +1,7 @@
-// measure_game GAME_DIR SECONDS RUNS [SERVER_PID]
+// measure_game GAME_DIR SECONDS RUNS [SERVER_PID [PROGRAM]]
 //
-// Starts the game (GAME_DIR/fimbo, in GAME_DIR) RUNS times on the X display in DISPLAY, lets it
+// Starts the game (GAME_DIR/fimbo, or PROGRAM, an absolute path, such as the floor program; in
+// GAME_DIR) RUNS times on the X display in DISPLAY, lets it
 // run SECONDS each time, watches its window from outside and reports, for each run and as the
 // median of the runs, on standard output:
 //   - when the window was first seen mapped, when it showed the white canvas and when it first
@@ -12,7 +13,9 @@
 //     for the X server when SERVER_PID is given;
 //   - its peak resident memory (VmHWM) just before it is closed.
 // Then it closes the window as a window manager would (WM_DELETE_WINDOW) and checks that the
-// game exits with 0. Exits 1 when something could not be measured.
+// game exits with 0. After each run one line "result RUN FIRST_FRAME_MS CPU_MS_PER_S PEAK_KB"
+// is for scripts (scripts/measure-game pairs the game's runs with the floor's). Exits 1 when
+// something could not be measured.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -248,14 +251,14 @@ struct TRun {
   long PeakKb;
 };
 
-pid_t StartGame(const std::filesystem::path& GameDir) {
+pid_t StartGame(const std::filesystem::path& GameDir, const std::filesystem::path& Program) {
   const pid_t Game = fork();
   if (Game < 0) {
     Fail("fork failed", 0);
   }
   if (Game == 0) {
     if (chdir(GameDir.c_str()) == 0) {
-      execl("./fimbo", "fimbo", static_cast<char*>(nullptr));
+      execl(Program.c_str(), Program.filename().c_str(), static_cast<char*>(nullptr));
     }
     std::perror("measure_game: cannot start the game");
     _exit(127);
@@ -264,9 +267,9 @@ pid_t StartGame(const std::filesystem::path& GameDir) {
 }
 
 TRun MeasureOnce(TWatcher& Watcher, const TBitmap& Background, const std::filesystem::path& GameDir,
-                 double Seconds, pid_t Server) {
+                 const std::filesystem::path& Program, double Seconds, pid_t Server) {
   const auto Start = Clock::now();
-  const pid_t Game = StartGame(GameDir);
+  const pid_t Game = StartGame(GameDir, Program);
 
   // Look as often as the server answers (with a short pause) until the first frame of the game
   // shows. It appeared after the server answered the look before (which still saw something
@@ -388,14 +391,15 @@ double Median(const std::vector<TRun>& Runs, TValue Value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || argc > 5) {
-    std::cerr << "usage: measure_game GAME_DIR SECONDS RUNS [SERVER_PID]\n";
+  if (argc < 4 || argc > 6) {
+    std::cerr << "usage: measure_game GAME_DIR SECONDS RUNS [SERVER_PID [PROGRAM]]\n";
     return 2;
   }
   const std::filesystem::path GameDir = argv[1];
   const double Seconds = std::strtod(argv[2], nullptr);
   const long Runs = std::strtol(argv[3], nullptr, 10);
-  const pid_t Server = argc == 5 ? static_cast<pid_t>(std::strtol(argv[4], nullptr, 10)) : 0;
+  const pid_t Server = argc >= 5 ? static_cast<pid_t>(std::strtol(argv[4], nullptr, 10)) : 0;
+  const std::filesystem::path Program = argc == 6 ? std::filesystem::path(argv[5]) : "./fimbo";
   if (Seconds < 2.0 || Runs < 1) {
     std::cerr << "measure_game: SECONDS must be at least 2 and RUNS at least 1\n";
     return 2;
@@ -424,13 +428,15 @@ int main(int argc, char** argv) {
   Measured.reserve(static_cast<std::size_t>(Runs));
   for (long I = 1; I <= Runs; ++I) {
     try {
-      Measured.push_back(MeasureOnce(Watcher, Background, GameDir, Seconds, Server));
+      Measured.push_back(MeasureOnce(Watcher, Background, GameDir, Program, Seconds, Server));
     } catch (const EMeasurement& Failure) {
       std::cerr << "measure_game: run " << I << ": " << Failure.Reason << '\n';
       return 1;
     }
     std::printf("run %ld of %ld:\n", I, Runs);
     Print(Measured.back());
+    std::printf("result %ld %.1f %.3f %ld\n", I, Measured.back().FirstFrameMs,
+                Measured.back().GameCpuMsPerSecond, Measured.back().PeakKb);
     std::fflush(stdout);
   }
 
