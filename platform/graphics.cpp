@@ -104,10 +104,10 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
           Source.FPixels.data() + (static_cast<std::int64_t>(Row) - Y) * Source.FWidth + (Left - X);
       TColor* To =
           FOwner->FPixels.data() + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
+      // Every pixel is written (with its own colour where hidden): a loop without branches,
+      // which the compiler turns into vector instructions.
       for (std::ptrdiff_t I = 0; I < Count; ++I) {
-        if (From[I] != Hidden) {
-          To[I] = From[I];
-        }
+        To[I] = From[I] == Hidden ? To[I] : From[I];
       }
     }
     FOwner->RecordChange(Clip);
