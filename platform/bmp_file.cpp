@@ -146,25 +146,24 @@ std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes) {
   if (!Loaded || !IndicesInPalette(*Loaded)) {
     return std::nullopt;
   }
-  // XBGR8888 is TColor's layout; converting to a format without alpha drops any alpha the
-  // file carried (a 32-bit BMP's fourth byte), so only the transparent colour hides pixels.
-  const SurfacePtr Converted(SDL_ConvertSurfaceFormat(Loaded.get(), SDL_PIXELFORMAT_XBGR8888, 0));
-  if (!Converted) {
-    return std::nullopt;
-  }
+  // Converted straight into the picture's pixels (no third copy of the picture while it
+  // loads). XBGR8888 is TColor's layout; a plain copy (no blending) to a format without alpha
+  // drops any alpha the file carried (a 32-bit BMP's fourth byte), so only the transparent
+  // colour hides pixels.
   TDecodedPicture Picture;
-  Picture.Width = Converted->w;
-  Picture.Height = Converted->h;
+  Picture.Width = Loaded->w;
+  Picture.Height = Loaded->h;
   Picture.Pixels.resize(static_cast<std::size_t>(Picture.Width) *
                         static_cast<std::size_t>(Picture.Height));
-  const auto* Rows = static_cast<const std::uint8_t*>(Converted->pixels);
-  for (int Y = 0; Y < Picture.Height; ++Y) {
-    const auto* Row = reinterpret_cast<const std::uint32_t*>(Rows + static_cast<std::ptrdiff_t>(Y) *
-                                                                        Converted->pitch);
-    TColor* Out = Picture.Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Picture.Width;
-    for (int X = 0; X < Picture.Width; ++X) {
-      Out[X] = Row[X] & 0x00FFFFFFU;
-    }
+  const SurfacePtr Target(SDL_CreateRGBSurfaceWithFormatFrom(
+      Picture.Pixels.data(), Picture.Width, Picture.Height, 32,
+      Picture.Width * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888));
+  if (!Target || SDL_SetSurfaceBlendMode(Loaded.get(), SDL_BLENDMODE_NONE) != 0 ||
+      SDL_BlitSurface(Loaded.get(), nullptr, Target.get(), nullptr) != 0) {
+    return std::nullopt;
+  }
+  for (TColor& Pixel : Picture.Pixels) {
+    Pixel &= 0x00FFFFFFU;
   }
   return Picture;
 }
