@@ -129,6 +129,8 @@ void BM_TimerTickShown(benchmark::State& State) {
       0, FieldWidth + 1, FieldHeight + 1, 32, SDL_PIXELFORMAT_RGB888));
   TFramePresenter Presenter(Game.Form());
   Presenter.Compose(*Screen);
+  double Shown = 0;
+  double Rects = 0;
   for (auto Iteration : State) {
     static_cast<void>(Iteration);
     if (Cold(State)) {
@@ -139,8 +141,15 @@ void BM_TimerTickShown(benchmark::State& State) {
     Game.Form().Timer1Timer(Game.Form().Timer1);
     Presenter.Compose(*Screen);
     benchmark::ClobberMemory();
+    for (const SDL_Rect& Rect : Presenter.ChangedRects()) {
+      Shown += static_cast<double>(Rect.w) * Rect.h;
+    }
+    Rects += static_cast<double>(Presenter.ChangedRects().size());
   }
   State.SetItemsProcessed(State.iterations());
+  // What each frame sent to the window: pixels and rectangles.
+  State.counters["pixels"] = benchmark::Counter(Shown, benchmark::Counter::kAvgIterations);
+  State.counters["rects"] = benchmark::Counter(Rects, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TimerTickShown)->ArgName("cold")->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimerTickShown)
@@ -149,22 +158,23 @@ BENCHMARK(BM_TimerTickShown)
     ->Iterations(ColdIterations)
     ->Unit(benchmark::kMicrosecond);
 
-// The floor program's tick: eleven 56 x 30 sprites move, and each one's old place is copied from
-// the background and its new place from the canvas to the window's surface (same pixel format:
-// a plain copy of rows, as SDL's blit between surfaces of one format does).
+// The floor program's tick: eleven sprites move, and each one's old place is copied from the
+// background and its new place from the canvas to the window's surface (same pixel format: a
+// plain copy of rows, as SDL's blit between surfaces of one format does). The floor program's
+// sprites are 56 x 30; the game's keys are 60 x 44 (and its figure 48 x 72).
 void BM_FloorTick(benchmark::State& State) {
-  constexpr int SpriteWidth = 56;
-  constexpr int SpriteHeight = 30;
+  const auto SpriteWidth = static_cast<int>(State.range(1));
+  const auto SpriteHeight = static_cast<int>(State.range(2));
   constexpr int SurfaceWidth = FieldWidth + 1;
   const std::vector<TColor> Background(static_cast<std::size_t>(FieldWidth) * FieldHeight,
                                        RGBToColor(40, 90, 160));
   const std::vector<TColor> Canvas(Background);
   std::vector<TColor> Surface(static_cast<std::size_t>(SurfaceWidth) * (FieldHeight + 1));
-  const auto CopyPlace = [&Surface](const std::vector<TColor>& From, int Left, int Top) {
+  const auto CopyPlace = [&](const std::vector<TColor>& From, int Left, int Top) {
     for (int Y = Top; Y < Top + SpriteHeight; ++Y) {
       std::memcpy(Surface.data() + static_cast<std::ptrdiff_t>(Y) * SurfaceWidth + Left,
                   From.data() + static_cast<std::ptrdiff_t>(Y) * FieldWidth + Left,
-                  SpriteWidth * sizeof(TColor));
+                  static_cast<std::size_t>(SpriteWidth) * sizeof(TColor));
     }
   };
   std::array<std::array<int, 2>, 11> Places{};
@@ -181,7 +191,7 @@ void BM_FloorTick(benchmark::State& State) {
     for (auto& [Left, Top] : Places) {
       CopyPlace(Background, Left, Top);
       Left = 40 + (Left - 40 + 3) % 600;
-      Top = 20 + (Top - 20 + 2) % 500;
+      Top = 20 + (Top - 20 + 2) % 450;
       CopyPlace(Canvas, Left, Top);
     }
     benchmark::DoNotOptimize(Surface.data());
@@ -189,10 +199,15 @@ void BM_FloorTick(benchmark::State& State) {
   }
   State.SetItemsProcessed(State.iterations());
 }
-BENCHMARK(BM_FloorTick)->ArgName("cold")->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorTick)
-    ->ArgName("cold")
-    ->Arg(1)
+    ->ArgNames({"cold", "w", "h"})
+    ->Args({0, 56, 30})
+    ->Args({0, 60, 44})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorTick)
+    ->ArgNames({"cold", "w", "h"})
+    ->Args({1, 56, 30})
+    ->Args({1, 60, 44})
     ->Iterations(ColdIterations)
     ->Unit(benchmark::kMicrosecond);
 
