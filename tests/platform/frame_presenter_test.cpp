@@ -34,7 +34,7 @@ SurfacePtr MakeSurface(int Width, int Height, Uint32 Format) {
 
 // The surface's pixels, row by row, without the padding at the ends of rows.
 std::vector<std::uint8_t> Bytes(const SDL_Surface& Surface) {
-  const auto RowBytes = static_cast<std::size_t>(Surface.w * Surface.format->BytesPerPixel);
+  const auto RowBytes = static_cast<std::size_t>(Surface.w) * Surface.format->BytesPerPixel;
   std::vector<std::uint8_t> Result;
   for (int Y = 0; Y < Surface.h; ++Y) {
     const auto* Row = static_cast<const std::uint8_t*>(Surface.pixels) +
@@ -48,7 +48,8 @@ Uint32 PixelAt(const SDL_Surface& Surface, int X, int Y) {
   Uint32 Pixel = 0;
   std::memcpy(&Pixel,
               static_cast<const std::uint8_t*>(Surface.pixels) +
-                  static_cast<std::ptrdiff_t>(Y) * Surface.pitch + X * 4,
+                  static_cast<std::ptrdiff_t>(Y) * Surface.pitch +
+                  static_cast<std::ptrdiff_t>(X) * 4,
               sizeof(Pixel));
   return Pixel;
 }
@@ -96,11 +97,14 @@ class FramePresenter : public testing::TestWithParam<TPresenterCase> {
   }
 
   int Between(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(FRandom); }
+  std::size_t AnyIndex(std::size_t Size) {
+    return std::uniform_int_distribution<std::size_t>(0, Size - 1)(FRandom);
+  }
 
   TColor AnyColor() {
     constexpr std::array<TColor, 4> Colors{clBlack, clWhite, RGBToColor(200, 10, 0),
                                            RGBToColor(0, 30, 200)};
-    return Colors[static_cast<std::size_t>(Between(0, Colors.size() - 1))];
+    return Colors[AnyIndex(Colors.size())];
   }
 
   void Paint(TBitmap& Bitmap) {
@@ -115,7 +119,7 @@ class FramePresenter : public testing::TestWithParam<TPresenterCase> {
   // sprites, fills, pixels; now and then the background itself changes.
   void DrawSomething() {
     const auto Images = FForm->Images();
-    TCanvas& Canvas = Images[static_cast<std::size_t>(Between(0, Images.size() - 1))]->Canvas();
+    TCanvas& Canvas = Images[AnyIndex(Images.size())]->Canvas();
     switch (Between(0, 9)) {
       case 0:
       case 1:

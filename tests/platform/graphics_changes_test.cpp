@@ -23,7 +23,7 @@ constexpr int FieldHeight = 16;
 struct TPlainCanvas {
   int Width = FieldWidth;
   int Height = FieldHeight;
-  std::vector<TColor> Pixels = std::vector<TColor>(FieldWidth * FieldHeight, clBlack);
+  std::vector<TColor> Pixels = std::vector<TColor>(std::size_t{FieldWidth} * FieldHeight, clBlack);
 
   void Set(std::int64_t X, std::int64_t Y, TColor Color) {
     if (X >= 0 && Y >= 0 && X < Width && Y < Height) {
@@ -71,7 +71,9 @@ class TChangeWatcher {
       ASSERT_EQ(FSeen.size(), FWatched.Scanlines().size());
       for (int Y = 0; Y < FWatched.Height(); ++Y) {
         for (int X = 0; X < FWatched.Width(); ++X) {
-          const std::size_t I = static_cast<std::size_t>(Y * FWatched.Width() + X);
+          const auto I =
+              (static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWatched.Width())) +
+              static_cast<std::size_t>(X);
           if (FSeen[I] == FWatched.Scanlines()[I]) {
             continue;
           }
@@ -141,12 +143,15 @@ class TRandomDrawing {
 
  private:
   int Between(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(FRandom); }
+  std::size_t AnyIndex(std::size_t Size) {
+    return std::uniform_int_distribution<std::size_t>(0, Size - 1)(FRandom);
+  }
 
   // A few colours only, so that drawing often leaves pixels as they were.
   TColor AnyColor() {
     constexpr std::array<TColor, 4> Colors{clBlack, clWhite, RGBToColor(200, 0, 0),
                                            RGBToColor(0, 0, 200)};
-    return Colors[static_cast<std::size_t>(Between(0, Colors.size() - 1))];
+    return Colors[AnyIndex(Colors.size())];
   }
 
   TRect AnyRect() {
@@ -168,7 +173,7 @@ class TRandomDrawing {
   }
 
   void DoOne() {
-    const auto Which = static_cast<std::size_t>(Between(0, Sources.size() - 1));
+    const auto Which = AnyIndex(Sources.size());
     TBitmap& Source = *FBitmaps[Which];
     switch (Between(0, 19)) {
       case 0:
@@ -183,7 +188,7 @@ class TRandomDrawing {
         int X = Between(-8, FieldWidth + 2);
         int Y = Between(-6, FieldHeight + 2);
         if (!Places.empty() && Between(0, 3) != 0) {
-          const auto& Place = Places[static_cast<std::size_t>(Between(0, Places.size() - 1))];
+          const auto& Place = Places[AnyIndex(Places.size())];
           X = Place[0];
           Y = Place[1];
         }
