@@ -237,21 +237,47 @@ BENCHMARK(BM_FrameCopy)
     ->Iterations(ColdIterations)
     ->Unit(benchmark::kMicrosecond);
 
-// TCanvas::Draw of the opaque background over the whole field.
+// TCanvas::Draw of the opaque background over the whole field, drawn whole: the field holds
+// another picture each time (two backgrounds take turns).
 void BM_DrawOpaqueBackground(benchmark::State& State) {
   const TInGameDirectory Directory;
   TBitmap Field(FieldWidth, FieldHeight);
   TBitmap Background;
   Background.LoadFromFile("pozadie.bmp");
+  TBitmap Other(FieldWidth, FieldHeight);
   for (auto Iteration : State) {
     static_cast<void>(Iteration);
     Field.Canvas.Draw(0, 0, Background);
+    Field.Canvas.Draw(0, 0, Other);
     benchmark::ClobberMemory();
   }
-  State.SetItemsProcessed(State.iterations() * Background.Width() * Background.Height());
+  State.SetItemsProcessed(State.iterations() * 2 * Background.Width() * Background.Height());
   State.SetLabel("pixels/s");
 }
 BENCHMARK(BM_DrawOpaqueBackground)->Unit(benchmark::kMicrosecond);
+
+// The background drawn again where it was, over eleven 60 x 44 sprites drawn since: only their
+// places are copied back.
+void BM_RedrawBackgroundOverSprites(benchmark::State& State) {
+  const TInGameDirectory Directory;
+  TBitmap Field(FieldWidth, FieldHeight);
+  TBitmap Background;
+  Background.LoadFromFile("pozadie.bmp");
+  TBitmap Key;
+  LoadSprite(Key, "kluc1.bmp");
+  Field.Canvas.Draw(0, 0, Background);
+  for (auto Iteration : State) {
+    static_cast<void>(Iteration);
+    State.PauseTiming();
+    for (int I = 0; I < 11; ++I) {
+      Field.Canvas.Draw(40 + I * 64, 20 + (I % 4) * 60, Key);
+    }
+    State.ResumeTiming();
+    Field.Canvas.Draw(0, 0, Background);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RedrawBackgroundOverSprites)->Unit(benchmark::kMicrosecond);
 
 // TCanvas::Draw of a transparent sprite (a key frame, whose corner colour is left out) inside
 // the field.
