@@ -168,7 +168,8 @@ void BM_FloorTick(benchmark::State& State) {
   constexpr int SurfaceWidth = FieldWidth + 1;
   const std::vector<TColor> Background(static_cast<std::size_t>(FieldWidth) * FieldHeight,
                                        RGBToColor(40, 90, 160));
-  const std::vector<TColor> Canvas(Background);
+  // A frame of its own, as the floor program holds two.
+  const std::vector<TColor> Canvas(Background.size(), RGBToColor(200, 180, 20));
   std::vector<TColor> Surface(static_cast<std::size_t>(SurfaceWidth) * (FieldHeight + 1));
   const auto CopyPlace = [&](const std::vector<TColor>& From, int Left, int Top) {
     for (int Y = Top; Y < Top + SpriteHeight; ++Y) {
