@@ -19,6 +19,7 @@
 #include "dialogs.h"
 #include "keys.h"
 #include "timer_schedule.h"
+#include "window_icon.h"
 
 TApplication Application;
 
@@ -393,6 +394,23 @@ void TApplication::AddForm(std::unique_ptr<TForm> Form) {
   }
 }
 
+namespace {
+
+// Gives the window the game's icon. On Windows SDL takes the sharper one from the executable's
+// icon resource itself, one image for each size the system asks for.
+void SetGameIcon([[maybe_unused]] SDL_Window& Window) {
+#ifndef _WIN32
+  const SurfacePtr Icon(SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(WindowIcon.Pixels), WindowIcon.Size, WindowIcon.Size, 32,
+      WindowIcon.Size * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888));
+  if (Icon) {
+    SDL_SetWindowIcon(&Window, Icon.get());  // SDL copies the pixels.
+  }
+#endif
+}
+
+}  // namespace
+
 void TApplication::ShowForms() {
   if (!FWindowSystem->VideoReady) {
     throw Exception("Application.ShowForms called before Application.Initialize");
@@ -408,6 +426,7 @@ void TApplication::ShowForms() {
     if (!Window) {
       throw Exception("Cannot create the window \"" + Form.Caption + "\": " + SdlError());
     }
+    SetGameIcon(*Window);
     Shown.push_back({&Form, std::move(Window), {}, {}, true});
   }
   for (std::size_t I = First; I < Shown.size(); ++I) {
