@@ -251,14 +251,14 @@ std::string WindowIconSource(const RgbaImage& Picture) {
       "#include \"window_icon.h\"\n\n"
       "namespace {\n"
       "const std::uint32_t Pixels[] = {\n";
-  char Number[16];
+  std::array<char, 16> Number{};
   for (std::size_t I = 0; I < Picture.Bytes.size(); I += 4) {
     const std::uint32_t Argb = static_cast<std::uint32_t>(Picture.Bytes[I + 3]) << 24U |
                                static_cast<std::uint32_t>(Picture.Bytes[I]) << 16U |
                                static_cast<std::uint32_t>(Picture.Bytes[I + 1]) << 8U |
                                Picture.Bytes[I + 2];
-    std::snprintf(Number, sizeof Number, "0x%08X,", static_cast<unsigned>(Argb));
-    Out += Number;
+    std::snprintf(Number.data(), Number.size(), "0x%08X,", static_cast<unsigned>(Argb));
+    Out += Number.data();
     Out += (I / 4 + 1) % 8 == 0 ? '\n' : ' ';
   }
   Out += "};\n}  // namespace\n\n";
@@ -289,6 +289,7 @@ int main(int argc, char** argv) {
                       png::EncodePng(DrawIcon(Size)));
     }
     std::vector<RgbaImage> ForWindows;
+    ForWindows.reserve(WindowsIconSizes.size());
     for (const int Size : WindowsIconSizes) {
       ForWindows.push_back(DrawIcon(Size));
     }
