@@ -177,6 +177,7 @@ RgbaImage DrawIcon(int Size) {
 // ---------------------------------------------------------------------------------------------
 // The file formats
 
+// Bytes: 2 or 4.
 void PutLittleEndian(std::vector<std::uint8_t>& Out, std::uint32_t Value, int Bytes) {
   for (int I = 0; I < Bytes; ++I) {
     Out.push_back(static_cast<std::uint8_t>(Value >> (8U * static_cast<unsigned>(I))));
@@ -197,7 +198,7 @@ std::vector<std::uint8_t> IconBitmap(const RgbaImage& Picture) {
   PutLittleEndian(Out, 32, 2);  // bits a pixel
   PutLittleEndian(Out, 0, 4);   // uncompressed
   PutLittleEndian(Out, static_cast<std::uint32_t>(Size * Size * 4 + MaskRowBytes * Size), 4);
-  PutLittleEndian(Out, 0, 16);  // resolution and palette: unused
+  Out.insert(Out.end(), 16, 0);  // resolution and palette: unused
   for (int Y = Size - 1; Y >= 0; --Y) {
     for (int X = 0; X < Size; ++X) {
       const std::uint8_t* P = &Picture.Bytes[(static_cast<std::size_t>(Y) * Size + X) * 4];
