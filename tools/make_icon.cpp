@@ -5,6 +5,7 @@
 //   fimbo-SIZE.png          for the desktop's icon theme, SIZE in IconSizes
 //   fimbo.ico               for fimbo.exe: 16, 32 and 48 pixels as bitmaps, 256 as PNG
 //   window_icon_pixels.cpp  the 64-pixel icon as the window shows it (WindowIcon, window_icon.h)
+//   fimbo.svg               the same drawing for the theme's scalable size
 // The icon is described in shapes over a unit square and drawn anew at each size, with 8 x 8
 // samples a pixel, so the small sizes stay sharp instead of being scaled down from a large one.
 
@@ -96,47 +97,77 @@ void Layer(Sample& S, double Inside, double Line, Colour Fill, Colour Outline) {
   }
 }
 
+// The drawing's numbers, shared by the pixels and the SVG file.
+constexpr Colour SkyTop{62, 128, 212};
+constexpr Colour SkyBottom{170, 214, 246};
+constexpr Colour SkyLine{26, 52, 104};
+constexpr Colour Feather{250, 252, 255};
+constexpr Colour FeatherShade{200, 212, 230};
+constexpr Colour FeatherLine{58, 68, 96};
+constexpr Colour GoldLight{255, 232, 120};
+constexpr Colour GoldShadow{204, 142, 24};
+constexpr Colour GoldLine{88, 50, 6};
+
+// The sky's patch, outline included; its colour runs from SkyTop at the top to SkyBottom.
+constexpr double DiscRadius = 0.47;
+// The wing: a fan of three feathers rising from the key's shaft, each an ellipse as long as
+// its length and FeatherWidth wide, drawn back to front; their colour runs from Feather at
+// FeatherFrom down to FeatherShade at FeatherTo.
+constexpr double WingRootX = 0.55;
+constexpr double WingRootY = 0.57;
+struct FeatherShape {
+  double Angle;  // degrees counter-clockwise from the right
+  double Length;
+};
+constexpr std::array<FeatherShape, 3> Feathers{{{132.0, 0.25}, {98.0, 0.31}, {62.0, 0.37}}};
+constexpr double FeatherWidth = 0.068;
+constexpr double FeatherFrom = 0.2;
+constexpr double FeatherTo = 0.6;
+// The key: a ring (the bow) on the left, the shaft, two teeth under its right end; one shape,
+// lit from above: GoldLight at GoldFrom down to GoldShadow at GoldTo.
+constexpr double ShaftY = 0.63;
+constexpr double BowX = 0.255;
+constexpr double BowOuter = 0.175;
+constexpr double BowInner = 0.075;
+constexpr double ShaftLeft = 0.40;
+constexpr double ShaftRight = 0.86;
+constexpr double ShaftRadius = 0.062;
+struct Tooth {
+  double Left, Right, Bottom;  // hanging from the shaft's middle
+};
+constexpr std::array<Tooth, 2> Teeth{{{0.655, 0.735, 0.80}, {0.785, 0.855, 0.755}}};
+constexpr double GoldFrom = 0.48;
+constexpr double GoldTo = 0.78;
+
+double FeatherCentreX(const FeatherShape& Shape) {
+  return WingRootX + Shape.Length / 2.0 * std::cos(Shape.Angle * std::numbers::pi / 180.0);
+}
+
+double FeatherCentreY(const FeatherShape& Shape) {
+  return WingRootY - Shape.Length / 2.0 * std::sin(Shape.Angle * std::numbers::pi / 180.0);
+}
+
 // The icon at one point of the unit square (x to the right, y down). Line is the outline's
 // width: one pixel at the small sizes, thinner than that never.
 Sample IconAt(double X, double Y, double Line) {
-  constexpr Colour SkyTop{62, 128, 212};
-  constexpr Colour SkyBottom{170, 214, 246};
-  constexpr Colour SkyLine{26, 52, 104};
-  constexpr Colour Feather{250, 252, 255};
-  constexpr Colour FeatherShade{200, 212, 230};
-  constexpr Colour FeatherLine{58, 68, 96};
-  constexpr Colour GoldLight{255, 232, 120};
-  constexpr Colour GoldShadow{204, 142, 24};
-  constexpr Colour GoldLine{88, 50, 6};
-
   Sample S;
-  Layer(S, Circle(X, Y, 0.5, 0.5, 0.47 - Line), Line, Mix(SkyTop, SkyBottom, Y), SkyLine);
+  Layer(S, Circle(X, Y, 0.5, 0.5, DiscRadius - Line), Line, Mix(SkyTop, SkyBottom, Y), SkyLine);
   if (!S.Covered) {
     return S;
   }
-
-  // The wing: a fan of three feathers rising from the middle of the key's shaft; the front
-  // feather is drawn last.
-  constexpr double RootX = 0.55;
-  constexpr double RootY = 0.57;
-  constexpr std::array<std::array<double, 2>, 3> Feathers{
-      {{132.0, 0.25}, {98.0, 0.31}, {62.0, 0.37}}};
-  for (const auto& [Angle, Length] : Feathers) {
-    const double Half = Length / 2.0;
-    const double Radians = Angle * std::numbers::pi / 180.0;
-    const double CX = RootX + Half * std::cos(Radians);
-    const double CY = RootY - Half * std::sin(Radians);
-    Layer(S, Ellipse(X, Y, CX, CY, Half, 0.068, Angle), Line,
-          Mix(Feather, FeatherShade, (Y - 0.2) / 0.4), FeatherLine);
+  for (const FeatherShape& Shape : Feathers) {
+    Layer(S,
+          Ellipse(X, Y, FeatherCentreX(Shape), FeatherCentreY(Shape), Shape.Length / 2.0,
+                  FeatherWidth, Shape.Angle),
+          Line, Mix(Feather, FeatherShade, (Y - FeatherFrom) / (FeatherTo - FeatherFrom)),
+          FeatherLine);
   }
-
-  // The key: bow on the left, two teeth under the right end of the shaft, lit from above.
-  const Colour Gold = Mix(GoldLight, GoldShadow, (Y - 0.48) / 0.3);
-  constexpr double ShaftY = 0.63;
-  const double Key = std::min(
-      {Ring(X, Y, 0.255, ShaftY, 0.175, 0.075), Capsule(X, Y, 0.40, ShaftY, 0.86, ShaftY, 0.062),
-       Box(X, Y, 0.655, ShaftY, 0.735, 0.80), Box(X, Y, 0.785, ShaftY, 0.855, 0.755)});
-  Layer(S, Key, Line, Gold, GoldLine);
+  double Key = std::min(Ring(X, Y, BowX, ShaftY, BowOuter, BowInner),
+                        Capsule(X, Y, ShaftLeft, ShaftY, ShaftRight, ShaftY, ShaftRadius));
+  for (const Tooth& T : Teeth) {
+    Key = std::min(Key, Box(X, Y, T.Left, ShaftY, T.Right, T.Bottom));
+  }
+  Layer(S, Key, Line, Mix(GoldLight, GoldShadow, (Y - GoldFrom) / (GoldTo - GoldFrom)), GoldLine);
   return S;
 }
 
@@ -245,6 +276,83 @@ std::vector<std::uint8_t> EncodeIco(std::span<const RgbaImage> Pictures) {
   return Out;
 }
 
+// The same drawing as an SVG file for the theme's scalable icon, 256 units square, with the
+// outline of the large sizes. Each part is painted twice, as the pixels are: outline colour
+// with a stroke as wide as two outlines, then its fill over the inner half of that stroke.
+std::string HexColour(Colour C) {
+  std::array<char, 8> Text{};
+  std::snprintf(Text.data(), Text.size(), "#%02x%02x%02x", static_cast<unsigned>(C.R),
+                static_cast<unsigned>(C.G), static_cast<unsigned>(C.B));
+  return Text.data();
+}
+
+std::string Number(double Value) {
+  std::array<char, 32> Text{};
+  std::snprintf(Text.data(), Text.size(), "%.2f", Value * 256.0);
+  return Text.data();
+}
+
+std::string Gradient(const std::string& Id, Colour From, Colour To, double Top, double Bottom) {
+  return "<linearGradient id=\"" + Id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" +
+         Number(Top) + "\" x2=\"0\" y2=\"" + Number(Bottom) +
+         "\"><stop offset=\"0\" stop-color=\"" + HexColour(From) +
+         "\"/><stop offset=\"1\" stop-color=\"" + HexColour(To) + "\"/></linearGradient>\n";
+}
+
+std::string SvgIcon() {
+  constexpr double Line = 0.022;
+  // Paints Shapes (SVG elements without paint) as one part: outline, then fill.
+  auto Part = [](const std::string& Shapes, Colour Outline, const std::string& Fill) {
+    return "<g fill=\"" + HexColour(Outline) + "\" stroke=\"" + HexColour(Outline) +
+           "\" stroke-width=\"" + Number(2 * Line) + "\" stroke-linejoin=\"round\">\n" + Shapes +
+           "</g>\n<g fill=\"" + Fill + "\">\n" + Shapes + "</g>\n";
+  };
+  auto Rect = [](double Left, double Top, double Right, double Bottom, double Round) {
+    return "<rect x=\"" + Number(Left) + "\" y=\"" + Number(Top) + "\" width=\"" +
+           Number(Right - Left) + "\" height=\"" + Number(Bottom - Top) + "\" rx=\"" +
+           Number(Round) + "\"/>\n";
+  };
+  auto CirclePath = [](double CX, double CY, double R) {
+    return "M" + Number(CX - R) + "," + Number(CY) + "a" + Number(R) + "," + Number(R) + " 0 1,0 " +
+           Number(2 * R) + ",0a" + Number(R) + "," + Number(R) + " 0 1,0 " + Number(-2 * R) + ",0Z";
+  };
+
+  std::string Out =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+      "viewBox=\"0 0 256 256\">\n<defs>\n";
+  Out += Gradient("sky", SkyTop, SkyBottom, 0.0, 1.0);
+  Out += Gradient("feather", Feather, FeatherShade, FeatherFrom, FeatherTo);
+  Out += Gradient("gold", GoldLight, GoldShadow, GoldFrom, GoldTo);
+  Out += "</defs>\n";
+  Out += Part("<circle cx=\"" + Number(0.5) + "\" cy=\"" + Number(0.5) + "\" r=\"" +
+                  Number(DiscRadius - Line) + "\"/>\n",
+              SkyLine, "url(#sky)");
+  // A feather's outline is the ellipse grown by the same factor along both axes, as the
+  // pixels' distance to an ellipse makes it.
+  for (const FeatherShape& Shape : Feathers) {
+    const std::string CX = Number(FeatherCentreX(Shape));
+    const std::string CY = Number(FeatherCentreY(Shape));
+    const std::string Turn =
+        "\" transform=\"rotate(" + std::to_string(-Shape.Angle) + " " + CX + " " + CY + ")\"/>\n";
+    const double Grow = 1.0 + Line / FeatherWidth;
+    Out += "<ellipse fill=\"" + HexColour(FeatherLine) + "\" cx=\"" + CX + "\" cy=\"" + CY +
+           "\" rx=\"" + Number(Shape.Length / 2.0 * Grow) + "\" ry=\"" +
+           Number(FeatherWidth * Grow) + Turn;
+    Out += "<ellipse fill=\"url(#feather)\" cx=\"" + CX + "\" cy=\"" + CY + "\" rx=\"" +
+           Number(Shape.Length / 2.0) + "\" ry=\"" + Number(FeatherWidth) + Turn;
+  }
+  std::string Key = "<path fill-rule=\"evenodd\" d=\"" + CirclePath(BowX, ShaftY, BowOuter) +
+                    CirclePath(BowX, ShaftY, BowInner) + "\"/>\n";
+  Key += Rect(ShaftLeft - ShaftRadius, ShaftY - ShaftRadius, ShaftRight + ShaftRadius,
+              ShaftY + ShaftRadius, ShaftRadius);
+  for (const Tooth& T : Teeth) {
+    Key += Rect(T.Left, ShaftY, T.Right, T.Bottom, 0.0);
+  }
+  Out += Part(Key, GoldLine, "url(#gold)");
+  Out += "</svg>\n";
+  return Out;
+}
+
 // The C++ definition of WindowIcon (window_icon.h): the pixels as 0xAARRGGBB.
 std::string WindowIconSource(const RgbaImage& Picture) {
   std::string Out =
@@ -296,6 +404,7 @@ int main(int argc, char** argv) {
     }
     bmp::WriteBytes(Directory / "fimbo.ico", EncodeIco(ForWindows));
     WriteText(Directory / "window_icon_pixels.cpp", WindowIconSource(DrawIcon(WindowIconSize)));
+    WriteText(Directory / "fimbo.svg", SvgIcon());
   } catch (const std::exception& Error) {
     std::cerr << "make_icon: " << Error.what() << '\n';
     return 1;
