@@ -22,6 +22,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bmp_writer.h"
@@ -292,65 +293,108 @@ std::string Number(double Value) {
   return Text.data();
 }
 
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// <Name key='value' ...>Content</Name>, or <Name key='value' .../> without content.
+std::string Element(const std::string& Name, const Attributes& List,
+                    const std::string& Content = {}) {
+  std::string Out = "<" + Name;
+  for (const auto& [Key, Value] : List) {
+    Out.append(" ").append(Key).append("='").append(Value).append("'");
+  }
+  if (Content.empty()) {
+    return Out + "/>\n";
+  }
+  Out.append(">\n").append(Content).append("</").append(Name).append(">\n");
+  return Out;
+}
+
 std::string Gradient(const std::string& Id, Colour From, Colour To, double Top, double Bottom) {
-  return "<linearGradient id=\"" + Id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" +
-         Number(Top) + "\" x2=\"0\" y2=\"" + Number(Bottom) +
-         "\"><stop offset=\"0\" stop-color=\"" + HexColour(From) +
-         "\"/><stop offset=\"1\" stop-color=\"" + HexColour(To) + "\"/></linearGradient>\n";
+  return Element("linearGradient",
+                 {{"id", Id},
+                  {"gradientUnits", "userSpaceOnUse"},
+                  {"x1", "0"},
+                  {"y1", Number(Top)},
+                  {"x2", "0"},
+                  {"y2", Number(Bottom)}},
+                 Element("stop", {{"offset", "0"}, {"stop-color", HexColour(From)}}) +
+                     Element("stop", {{"offset", "1"}, {"stop-color", HexColour(To)}}));
+}
+
+// One part: Shapes (elements without paint) in the outline colour with a stroke as wide as two
+// outlines, then in Fill over the inner half of that stroke.
+std::string OutlinedPart(const std::string& Shapes, Colour Outline, const std::string& Fill,
+                         double Line) {
+  return Element("g",
+                 {{"fill", HexColour(Outline)},
+                  {"stroke", HexColour(Outline)},
+                  {"stroke-width", Number(2 * Line)},
+                  {"stroke-linejoin", "round"}},
+                 Shapes) +
+         Element("g", {{"fill", Fill}}, Shapes);
+}
+
+std::string Rect(double Left, double Top, double Right, double Bottom, double Round) {
+  return Element("rect", {{"x", Number(Left)},
+                          {"y", Number(Top)},
+                          {"width", Number(Right - Left)},
+                          {"height", Number(Bottom - Top)},
+                          {"rx", Number(Round)}});
+}
+
+std::string CirclePath(double CX, double CY, double R) {
+  const std::string Radii = Number(R) + "," + Number(R);
+  return "M" + Number(CX - R) + "," + Number(CY) + "a" + Radii + " 0 1,0 " + Number(2 * R) + ",0a" +
+         Radii + " 0 1,0 " + Number(-2 * R) + ",0Z";
 }
 
 std::string SvgIcon() {
   constexpr double Line = 0.022;
-  // Paints Shapes (SVG elements without paint) as one part: outline, then fill.
-  auto Part = [](const std::string& Shapes, Colour Outline, const std::string& Fill) {
-    return "<g fill=\"" + HexColour(Outline) + "\" stroke=\"" + HexColour(Outline) +
-           "\" stroke-width=\"" + Number(2 * Line) + "\" stroke-linejoin=\"round\">\n" + Shapes +
-           "</g>\n<g fill=\"" + Fill + "\">\n" + Shapes + "</g>\n";
-  };
-  auto Rect = [](double Left, double Top, double Right, double Bottom, double Round) {
-    return "<rect x=\"" + Number(Left) + "\" y=\"" + Number(Top) + "\" width=\"" +
-           Number(Right - Left) + "\" height=\"" + Number(Bottom - Top) + "\" rx=\"" +
-           Number(Round) + "\"/>\n";
-  };
-  auto CirclePath = [](double CX, double CY, double R) {
-    return "M" + Number(CX - R) + "," + Number(CY) + "a" + Number(R) + "," + Number(R) + " 0 1,0 " +
-           Number(2 * R) + ",0a" + Number(R) + "," + Number(R) + " 0 1,0 " + Number(-2 * R) + ",0Z";
-  };
-
-  std::string Out =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
-      "viewBox=\"0 0 256 256\">\n<defs>\n";
-  Out += Gradient("sky", SkyTop, SkyBottom, 0.0, 1.0);
-  Out += Gradient("feather", Feather, FeatherShade, FeatherFrom, FeatherTo);
-  Out += Gradient("gold", GoldLight, GoldShadow, GoldFrom, GoldTo);
-  Out += "</defs>\n";
-  Out += Part("<circle cx=\"" + Number(0.5) + "\" cy=\"" + Number(0.5) + "\" r=\"" +
-                  Number(DiscRadius - Line) + "\"/>\n",
-              SkyLine, "url(#sky)");
+  std::string Content =
+      Element("defs", {},
+              Gradient("sky", SkyTop, SkyBottom, 0.0, 1.0) +
+                  Gradient("feather", Feather, FeatherShade, FeatherFrom, FeatherTo) +
+                  Gradient("gold", GoldLight, GoldShadow, GoldFrom, GoldTo));
+  Content += OutlinedPart(
+      Element("circle",
+              {{"cx", Number(0.5)}, {"cy", Number(0.5)}, {"r", Number(DiscRadius - Line)}}),
+      SkyLine, "url(#sky)", Line);
   // A feather's outline is the ellipse grown by the same factor along both axes, as the
   // pixels' distance to an ellipse makes it.
   for (const FeatherShape& Shape : Feathers) {
     const std::string CX = Number(FeatherCentreX(Shape));
     const std::string CY = Number(FeatherCentreY(Shape));
-    const std::string Turn =
-        "\" transform=\"rotate(" + std::to_string(-Shape.Angle) + " " + CX + " " + CY + ")\"/>\n";
+    std::string Turn = "rotate(" + std::to_string(-Shape.Angle);
+    Turn.append(" ").append(CX).append(" ").append(CY).append(")");
     const double Grow = 1.0 + Line / FeatherWidth;
-    Out += "<ellipse fill=\"" + HexColour(FeatherLine) + "\" cx=\"" + CX + "\" cy=\"" + CY +
-           "\" rx=\"" + Number(Shape.Length / 2.0 * Grow) + "\" ry=\"" +
-           Number(FeatherWidth * Grow) + Turn;
-    Out += "<ellipse fill=\"url(#feather)\" cx=\"" + CX + "\" cy=\"" + CY + "\" rx=\"" +
-           Number(Shape.Length / 2.0) + "\" ry=\"" + Number(FeatherWidth) + Turn;
+    Content += Element("ellipse", {{"fill", HexColour(FeatherLine)},
+                                   {"cx", CX},
+                                   {"cy", CY},
+                                   {"rx", Number(Shape.Length / 2.0 * Grow)},
+                                   {"ry", Number(FeatherWidth * Grow)},
+                                   {"transform", Turn}});
+    Content += Element("ellipse", {{"fill", "url(#feather)"},
+                                   {"cx", CX},
+                                   {"cy", CY},
+                                   {"rx", Number(Shape.Length / 2.0)},
+                                   {"ry", Number(FeatherWidth)},
+                                   {"transform", Turn}});
   }
-  std::string Key = "<path fill-rule=\"evenodd\" d=\"" + CirclePath(BowX, ShaftY, BowOuter) +
-                    CirclePath(BowX, ShaftY, BowInner) + "\"/>\n";
+  std::string Key = Element(
+      "path", {{"fill-rule", "evenodd"},
+               {"d", CirclePath(BowX, ShaftY, BowOuter) + CirclePath(BowX, ShaftY, BowInner)}});
   Key += Rect(ShaftLeft - ShaftRadius, ShaftY - ShaftRadius, ShaftRight + ShaftRadius,
               ShaftY + ShaftRadius, ShaftRadius);
   for (const Tooth& T : Teeth) {
     Key += Rect(T.Left, ShaftY, T.Right, T.Bottom, 0.0);
   }
-  Out += Part(Key, GoldLine, "url(#gold)");
-  Out += "</svg>\n";
-  return Out;
+  Content += OutlinedPart(Key, GoldLine, "url(#gold)", Line);
+  return Element("svg",
+                 {{"xmlns", "http://www.w3.org/2000/svg"},
+                  {"width", "256"},
+                  {"height", "256"},
+                  {"viewBox", "0 0 256 256"}},
+                 Content);
 }
 
 // The C++ definition of WindowIcon (window_icon.h): the pixels as 0xAARRGGBB.
