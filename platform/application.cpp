@@ -17,16 +17,13 @@
 #include "dialogs.h"
 #include "frame_presenter.h"
 #include "keys.h"
+#include "sdl_handles.h"
 #include "timer_schedule.h"
+#include "window_icon.h"
 
 TApplication Application;
 
 namespace {
-
-struct WindowDeleter {
-  void operator()(SDL_Window* Window) const { SDL_DestroyWindow(Window); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 
 // X11 sets a window's UTF-8 caption only when the C library's character type is UTF-8, so
 // a user's UTF-8 locale is taken as it is, and any other falls back to C.UTF-8 for LC_CTYPE
@@ -198,6 +195,23 @@ void TApplication::AddForm(std::unique_ptr<TForm> Form) {
   }
 }
 
+namespace {
+
+// Gives the window the game's icon. On Windows SDL takes the sharper one from the executable's
+// icon resource itself, one image for each size the system asks for.
+void SetGameIcon([[maybe_unused]] SDL_Window& Window) {
+#ifndef _WIN32
+  const SurfacePtr Icon(SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(WindowIcon.Pixels), WindowIcon.Size, WindowIcon.Size, 32,
+      WindowIcon.Size * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888));
+  if (Icon) {
+    SDL_SetWindowIcon(&Window, Icon.get());  // SDL copies the pixels.
+  }
+#endif
+}
+
+}  // namespace
+
 void TApplication::ShowForms() {
   if (!FWindowSystem->VideoReady) {
     throw Exception("Application.ShowForms called before Application.Initialize");
@@ -213,6 +227,7 @@ void TApplication::ShowForms() {
     if (!Window) {
       throw Exception("Cannot create the window \"" + Form.Caption + "\": " + SdlError());
     }
+    SetGameIcon(*Window);
     Shown.push_back({&Form, std::move(Window), TFramePresenter(Form)});
   }
   for (std::size_t I = First; I < Shown.size(); ++I) {

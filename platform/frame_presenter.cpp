@@ -7,17 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "sdl_handles.h"
 #include "window_present.h"
 
 namespace {
 
 // The window's own background, seen wherever no image control covers the client area.
 constexpr std::uint8_t BackgroundGrey = 240;
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* Surface) const { SDL_FreeSurface(Surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // The window surface layouts written directly: 32-bit 0x??RRGGBB (X11, Windows), converted from
 // the canvas's 0x00BBGGRR, and the canvas's own 0x00BBGGRR (the web page's surface), copied.

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+// The game's icon as its window shows it (title bar, task bar, window switcher).
+struct TWindowIcon {
+  int Size;                     // Size x Size pixels
+  const std::uint32_t* Pixels;  // 0xAARRGGBB, straight alpha, row by row from the top; static
+};
+
+// Written at build time by tools/make_icon (the same drawing as the desktop's icon files); read
+// by TApplication when it creates a window.
+extern const TWindowIcon WindowIcon;
