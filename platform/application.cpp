@@ -60,6 +60,7 @@ struct TApplication::TWindowSystem {
     TFramePresenter Presenter;
   };
 
+  bool Initialized = false;
   bool VideoReady = false;
   TMessageBoxHandler PreviousMessageBox;
   std::vector<TShownForm> Shown;
@@ -135,14 +136,14 @@ TApplication::TApplication() : FWindowSystem(std::make_unique<TWindowSystem>()) 
 
 TApplication::~TApplication() {
   DestroyForms();
-  if (FWindowSystem->VideoReady) {
+  if (FWindowSystem->Initialized) {
     SetMessageBoxHandler(std::move(FWindowSystem->PreviousMessageBox));
     SDL_Quit();
   }
 }
 
 void TApplication::Initialize() {
-  if (FWindowSystem->VideoReady) {
+  if (FWindowSystem->Initialized) {
     return;
   }
   UseUtf8CharacterType();
@@ -150,6 +151,22 @@ void TApplication::Initialize() {
   // A plain window surface: no GPU renderer, which costs far more memory and time per frame
   // than blitting one 800 x 600 picture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  FWindowSystem->Initialized = true;
+  // SDL shows its message boxes without its video subsystem, so this box works from here on.
+  FWindowSystem->PreviousMessageBox = SetMessageBoxHandler([this](const std::string& Text) {
+    // The box is modal and nothing repaints behind it: show the latest frame first.
+    FWindowSystem->PaintAll(true);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
+                                 nullptr) != 0) {
+      std::cerr << Text << '\n';
+    }
+  });
+}
+
+void TApplication::OpenWindowSystem() {
+  if (FWindowSystem->VideoReady) {
+    return;
+  }
   // Video alone: the joystick and sensor subsystems would make the event wait poll.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw Exception("Cannot open the game window: no display is available (" + SdlError() + ")");
@@ -163,14 +180,6 @@ void TApplication::Initialize() {
   }
   SDL_StopTextInput();
   FWindowSystem->VideoReady = true;
-  FWindowSystem->PreviousMessageBox = SetMessageBoxHandler([this](const std::string& Text) {
-    // The box is modal and nothing repaints behind it: show the latest frame first.
-    FWindowSystem->PaintAll(true);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
-                                 nullptr) != 0) {
-      std::cerr << Text << '\n';
-    }
-  });
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> Form) {
@@ -213,9 +222,10 @@ void SetGameIcon([[maybe_unused]] SDL_Window& Window) {
 }  // namespace
 
 void TApplication::ShowForms() {
-  if (!FWindowSystem->VideoReady) {
+  if (!FWindowSystem->Initialized) {
     throw Exception("Application.ShowForms called before Application.Initialize");
   }
+  OpenWindowSystem();
   std::vector<TWindowSystem::TShownForm>& Shown = FWindowSystem->Shown;
   const std::size_t First = Shown.size();
   for (std::size_t I = First; I < FForms.size(); ++I) {
@@ -239,7 +249,7 @@ void TApplication::ShowForms() {
 void TApplication::PaintForms() { FWindowSystem->PaintAll(true); }
 
 void TApplication::Run() {
-  if (!FWindowSystem->VideoReady) {
+  if (!FWindowSystem->Initialized) {
     throw Exception("Application.Run called before Application.Initialize");
   }
   try {

@@ -15,8 +15,10 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
   ~TApplication();
 
-  // Called once by the entry: connects to the window system and installs the real message
-  // box. Throws Exception when there is no display to open a window on.
+  // Called once by the entry: prepares the window system and installs the real message box.
+  // The connection to the display is made when the first window is shown (ShowForms, Run),
+  // so that it overlaps the first timer interval; that throws Exception when there is no
+  // display to open a window on.
   void Initialize();
 
   // Called by the entry: creates a form of type T (which builds itself from its layout), sets
@@ -45,8 +47,8 @@ class TApplication {
 
   // For benchmarks and window tests, which drive the windows without the event loop: creates
   // and shows a window for every form that has none yet, each with its current frame, as Run
-  // does before its loop (Run then keeps them). Throws Exception when called before Initialize
-  // or when a window cannot be made.
+  // does before its loop (Run then keeps them). Throws Exception when called before Initialize,
+  // when there is no display or when a window cannot be made.
   void ShowForms();
   // For benchmarks and window tests: shows every form's current frame in its window, as the
   // event loop does after each timer event.
@@ -62,6 +64,8 @@ class TApplication {
  private:
   struct TWindowSystem;
   void AddForm(std::unique_ptr<TForm> Form);
+  // Connects to the display, once; throws Exception when there is none.
+  void OpenWindowSystem();
   void DestroyForms();
 
   std::vector<std::unique_ptr<TForm>> FForms;
