@@ -19,6 +19,7 @@
 #include "dialogs.h"
 #include "keys.h"
 #include "timer_schedule.h"
+#include "window_present.h"
 
 TApplication Application;
 
@@ -221,7 +222,7 @@ struct TApplication::TWindowSystem {
         Target.ShownPictures.push_back(Xrgb ? Image->Picture.Scanlines() : std::vector<TColor>());
       }
       Target.ShowWhole = false;
-      SDL_UpdateWindowSurface(Target.Window.get());
+      PresentWholeSurface(*Target.Window);
       return;
     }
     std::vector<SDL_Rect> Changed;
@@ -232,10 +233,9 @@ struct TApplication::TWindowSystem {
     }
     if (Target.ShowWhole) {
       Target.ShowWhole = false;
-      SDL_UpdateWindowSurface(Target.Window.get());
-    } else if (!Changed.empty()) {
-      SDL_UpdateWindowSurfaceRects(Target.Window.get(), Changed.data(),
-                                   static_cast<int>(Changed.size()));
+      PresentWholeSurface(*Target.Window);
+    } else {
+      PresentSurfaceRects(*Target.Window, Changed);
     }
   }
 

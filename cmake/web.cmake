@@ -1,0 +1,37 @@
+# What the web build does differently (Debian's emscripten; included by the top-level
+# CMakeLists.txt when EMSCRIPTEN is set). The game's code is the same; only how it is compiled
+# and linked into the page's module differs.
+#
+# The game reports errors as C++ exceptions, which emscripten leaves uncatchable unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The page's module (fimbo.js beside fimbo.wasm; the page itself is packaging/web/):
+# - ASYNCIFY: the event loop runs as it is; its waits sleep through the browser's timers
+#   instead of blocking the page.
+# - MODULARIZE: the page creates one fresh instance of the program for every game
+#   (createFimbo), so "play again" is a fresh start.
+# - EXIT_RUNTIME: leaving main runs the program's exit (SDL_Quit takes its event handlers off
+#   the page) and reports the exit code to the page (onExit).
+# - FS and ENV for the page: it puts the six pictures in the program's working directory and
+#   chooses which element SDL takes the keys from; SDL_PushEvent and the heap: the page ends a
+#   running game as closing its window does, with an SDL_QUIT it pushes.
+# The options are the game's (fimbo) alone; it is defined later, so they are set at the end of
+# the top-level CMakeLists.txt.
+function(fimbo_web_page_module)
+  target_link_options(
+    fimbo PRIVATE
+    -sASYNCIFY
+    -sASYNCIFY_STACK_SIZE=65536
+    -sMODULARIZE=1
+    -sEXPORT_NAME=createFimbo
+    -sEXIT_RUNTIME=1
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sEXPORTED_FUNCTIONS=_main,_SDL_PushEvent,_malloc,_free
+    -sEXPORTED_RUNTIME_METHODS=FS,ENV,HEAPU8,HEAPU32)
+  # The default pictures are drawn by the machine's own make_pictures, found on PATH
+  # (scripts/build-web builds it), not by this build's one under node.
+  set_property(TARGET make_pictures PROPERTY CROSSCOMPILING_EMULATOR)
+endfunction()
+cmake_language(DEFER CALL fimbo_web_page_module)

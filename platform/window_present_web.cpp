@@ -1,0 +1,60 @@
+// The web page's way of showing frames: the rectangles of the window's surface are put on the
+// page's canvas as they are, one putImageData each. SDL's own web framebuffer would copy the
+// whole surface to the canvas on every update, whatever rectangles it is given.
+#include <emscripten.h>
+
+#include "window_present.h"
+
+// Puts the Width x Height rectangle at (Left, Top) of a 32-bit surface whose pixels start at
+// Pixels, Pitch bytes a row, on the same place of the page's canvas. The surface's layout on
+// the web (0x00BBGGRR: bytes R, G, B and one unused) is the canvas's own, so each pixel is
+// copied as it is, only made opaque.
+// clang-format off
+EM_JS(void, PutSurfaceRectOnCanvas,
+      (const void* Pixels, int Pitch, int Left, int Top, int Width, int Height), {
+  const Context = Module['canvas'].getContext('2d');
+  const Picture = Context.createImageData(Width, Height);
+  const To = new Uint32Array(Picture.data.buffer);
+  const From = HEAPU32;
+  const RowWords = Pitch >> 2;
+  let Source = (Pixels >> 2) + Top * RowWords + Left;
+  let Target = 0;
+  for (let Y = 0; Y < Height; ++Y) {
+    for (let X = 0; X < Width; ++X) {
+      To[Target + X] = From[Source + X] | 0xFF000000;
+    }
+    Source += RowWords;
+    Target += Width;
+  }
+  Context.putImageData(Picture, Left, Top);
+});
+// clang-format on
+
+namespace {
+
+void PutOnCanvas(const SDL_Surface& Surface, const SDL_Rect& Rect) {
+  const SDL_Rect Whole{0, 0, Surface.w, Surface.h};
+  SDL_Rect Shown;
+  if (SDL_IntersectRect(&Rect, &Whole, &Shown) == SDL_TRUE) {
+    PutSurfaceRectOnCanvas(Surface.pixels, Surface.pitch, Shown.x, Shown.y, Shown.w, Shown.h);
+  }
+}
+
+}  // namespace
+
+void PresentSurfaceRects(SDL_Window& Window, const std::vector<SDL_Rect>& Rects) {
+  const SDL_Surface* Surface = SDL_GetWindowSurface(&Window);
+  if (Surface == nullptr) {
+    return;
+  }
+  for (const SDL_Rect& Rect : Rects) {
+    PutOnCanvas(*Surface, Rect);
+  }
+}
+
+void PresentWholeSurface(SDL_Window& Window) {
+  const SDL_Surface* Surface = SDL_GetWindowSurface(&Window);
+  if (Surface != nullptr) {
+    PutOnCanvas(*Surface, {0, 0, Surface->w, Surface->h});
+  }
+}
