@@ -29,6 +29,7 @@
   }
 
   function say(text) {
+    delete State.dataset.exitCode;
     State.textContent = text;
     State.hidden = text === '';
   }
@@ -80,6 +81,7 @@
       const Text = run.errors.join('\n') || reason || 'the program stopped';
       say(`The game could not go on (exit code ${code ?? 'none'}): ${Text}`);
     }
+    State.dataset.exitCode = String(code ?? '');
     Again.hidden = false;
     Again.focus();
   }
@@ -111,7 +113,19 @@
       onAbort: (reason) => ended(Run, null, String(reason)),
     }).then((module) => {
       Run.module = module;
+      if (Run.replaced && !Run.ended) {
+        closeWindow(Run);
+      }
     }, (error) => ended(Run, null, String(error)));
+  }
+
+  // What closing the game's window does: the program gets SDL_QUIT and ends.
+  function closeWindow(run) {
+    const Event = run.module._malloc(SdlEventSize);
+    run.module.HEAPU8.fill(0, Event, Event + SdlEventSize);
+    run.module.HEAPU32[Event >> 2] = SdlQuit;
+    run.module._SDL_PushEvent(Event);
+    run.module._free(Event);
   }
 
   // Ends the running game as closing its window does, then calls next.
@@ -122,14 +136,9 @@
       return;
     }
     Run.replaced = next;
-    if (Run.module === null) {
-      return;  // Still loading; ended() follows when it stops.
-    }
-    const Event = Run.module._malloc(SdlEventSize);
-    Run.module.HEAPU8.fill(0, Event, Event + SdlEventSize);
-    Run.module.HEAPU32[Event >> 2] = SdlQuit;
-    Run.module._SDL_PushEvent(Event);
-    Run.module._free(Event);
+    if (Run.module !== null) {
+      closeWindow(Run);
+    }  // else still loading: closed as soon as it is there.
   }
 
   Canvas.addEventListener('mousedown', () => Canvas.focus());
