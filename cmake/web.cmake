@@ -7,8 +7,8 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 # The page's module (fimbo.js beside fimbo.wasm; the page itself is packaging/web/):
-# - ASYNCIFY: the event loop runs as it is; its waits sleep through the browser's timers
-#   instead of blocking the page.
+# - ASYNCIFY: the event loop runs as it is; its waits (event_wait_web.cpp) sleep through the
+#   browser's timers instead of blocking the page.
 # - MODULARIZE: the page creates one fresh instance of the program for every game
 #   (createFimbo), so "play again" is a fresh start.
 # - EXIT_RUNTIME: leaving main runs the program's exit (SDL_Quit takes its event handlers off

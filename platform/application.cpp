@@ -17,6 +17,7 @@
 #endif
 
 #include "dialogs.h"
+#include "event_wait.h"
 #include "keys.h"
 #include "timer_schedule.h"
 #include "window_present.h"
@@ -430,8 +431,8 @@ void TApplication::Run() {
       // Sleep in the event wait until the next event or the next timer deadline.
       const std::int64_t Wait = Schedule.WaitTime();
       SDL_Event Event;
-      if (SDL_WaitEventTimeout(
-              &Event, Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX))) !=
+      if (WaitForEvent(Event,
+                       Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX))) !=
           0) {
         Running = FWindowSystem->Dispatch(Event);
         while (Running && SDL_PollEvent(&Event) != 0) {

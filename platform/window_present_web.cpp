@@ -28,6 +28,16 @@ EM_JS(void, PutSurfaceRectOnCanvas,
   }
   Context.putImageData(Picture, Left, Top);
 });
+
+// Whether the canvas was cleared since the last call: setting its size, as SDL does when the
+// browser's window is resized, clears it and resets its context's state, among it the line
+// width, which nothing here draws with; the mark is that width.
+EM_JS(int, CanvasClearedSinceLastAsked, (), {
+  const Context = Module['canvas'].getContext('2d');
+  const Cleared = Context.lineWidth !== 3;
+  Context.lineWidth = 3;
+  return Cleared;
+});
 // clang-format on
 
 namespace {
@@ -40,11 +50,20 @@ void PutOnCanvas(const SDL_Surface& Surface, const SDL_Rect& Rect) {
   }
 }
 
+void PutWholeOnCanvas(const SDL_Surface& Surface) {
+  PutOnCanvas(Surface, {0, 0, Surface.w, Surface.h});
+}
+
 }  // namespace
 
 void PresentSurfaceRects(SDL_Window& Window, const std::vector<SDL_Rect>& Rects) {
   const SDL_Surface* Surface = SDL_GetWindowSurface(&Window);
-  if (Surface == nullptr) {
+  if (Surface == nullptr || Rects.empty()) {
+    return;
+  }
+  // The surface holds the whole frame: a cleared canvas gets all of it, not only what changed.
+  if (CanvasClearedSinceLastAsked() != 0) {
+    PutWholeOnCanvas(*Surface);
     return;
   }
   for (const SDL_Rect& Rect : Rects) {
@@ -55,6 +74,7 @@ void PresentSurfaceRects(SDL_Window& Window, const std::vector<SDL_Rect>& Rects)
 void PresentWholeSurface(SDL_Window& Window) {
   const SDL_Surface* Surface = SDL_GetWindowSurface(&Window);
   if (Surface != nullptr) {
-    PutOnCanvas(*Surface, {0, 0, Surface->w, Surface->h});
+    static_cast<void>(CanvasClearedSinceLastAsked());
+    PutWholeOnCanvas(*Surface);
   }
 }

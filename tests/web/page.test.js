@@ -54,11 +54,14 @@ describe('the page with the default pictures', () => {
     });
 
   it('is white until the first tick, then shows the game', async () => {
-    const Frames = await game.frames();
-    // The window's first showing (and its being exposed right after) puts the whole client area.
-    assert.deepEqual(new Set(Frames[0].rects.map(String)), new Set(['0,0,801,601']));
-    assert.equal(Frames[0].white, true, 'the playfield was not white before the first tick');
-    assert.equal(Frames[1].white, false, 'the first tick drew nothing');
+    const Puts = (await game.frames()).flatMap((frame) =>
+      frame.rects.map((rect, i) => ({ rect: String(rect), white: frame.whites[i] })));
+    // The window's first showing (and its being exposed right after) puts the whole client
+    // area, white; the first tick's frame is the first that is not.
+    assert.deepEqual(Puts[0], { rect: '0,0,801,601', white: true });
+    const FirstTick = Puts.findIndex((put) => !put.white);
+    assert.ok(FirstTick > 0, 'no tick drew anything');
+    assert.ok(Puts.slice(0, FirstTick).every((put) => put.rect === '0,0,801,601'), 'a part');
   });
 
   it('shows the background and the figure exactly below the keys\' reach, and the grey strip',
@@ -81,6 +84,19 @@ describe('the page with the default pictures', () => {
       assert.ok(Above.count > 0, 'no key was drawn');
       assert.ok(Above.count <= 10 * Kluc.width * Kluc.height, Above.firstFew);
     });
+
+  it('shows the whole frame again after the browser window is resized', async () => {
+    // Resizing the page makes SDL set the canvas's size again, which clears it.
+    const Before = (await game.frames()).length;
+    await game.page.setViewport({ width: 900, height: 700 });
+    await game.waitForFrames(Before + 3, 'ticks after the resize');
+    const Expected = startFrame(await defaultPicture('pozadie.bmp'),
+      await defaultPicture('fimbo.bmp'));
+    const KeysReach = KeysLowestTop + (await defaultPicture('kluc1.bmp')).height + 1;
+    const Differences = compare(await game.canvas(), Expected,
+      { left: 0, top: KeysReach, width: 801, height: 601 - KeysReach });
+    assert.equal(Differences.count, 0, Differences.firstFew);
+  });
 
   it('loads only its own files and allows only its own script and WebAssembly', async () => {
     assert.deepEqual([...new Set(site.requests)].filter((name) => !SiteFiles.includes(name)),

@@ -13,7 +13,7 @@ export const MessageBoxTitle = 'Fimbo';
 
 // Runs in the page before its scripts. A frame is everything put on the canvas in one task of
 // the page; it is recorded once that task is done, with the time, whether the playfield was
-// white in every rectangle put, and where the colour window.fimboTrack is (when set).
+// white in each rectangle put (whites), and where the colour window.fimboTrack is (when set).
 function recorder() {
   const Record = { frames: [], boxes: [], pending: null };
   window.fimboRecord = Record;
@@ -57,7 +57,7 @@ function recorder() {
   CanvasRenderingContext2D.prototype.putImageData = function (image, left, top, ...rest) {
     Put.call(this, image, left, top, ...rest);
     if (Record.pending === null) {
-      Record.pending = { time: performance.now(), rects: [], white: true };
+      Record.pending = { time: performance.now(), rects: [], whites: [] };
       queueMicrotask(() => {
         const Frame = Record.pending;
         Record.pending = null;
@@ -66,7 +66,7 @@ function recorder() {
       });
     }
     Record.pending.rects.push([left, top, image.width, image.height]);
-    Record.pending.white = Record.pending.white && isWhite(image, left, top);
+    Record.pending.whites.push(isWhite(image, left, top));
   };
   const Alert = window.alert;
   window.alert = function (text) {
@@ -124,8 +124,10 @@ export class GamePage {
   }
 
   async frames() {
+    // white: the playfield was white in every rectangle.
     return this.page.evaluate(() => window.fimboRecord.frames.map(
-      ({ time, white, figure, rects }) => ({ time, white, figure, rects })));
+      ({ time, whites, figure, rects }) => ({ time, whites, white: whites.every(Boolean), figure,
+        rects })));
   }
 
   async boxes() {
