@@ -13,7 +13,18 @@
 EM_JS(void, PutSurfaceRectOnCanvas,
       (const void* Pixels, int Pitch, int Left, int Top, int Width, int Height), {
   const Context = Module['canvas'].getContext('2d');
-  const Picture = Context.createImageData(Width, Height);
+  // The last picture of each size is kept: every frame here has the same few sizes, and a
+  // whole window's picture is 1.9 MB.
+  const Pictures = Module['fimboPictures'] = Module['fimboPictures'] || new Map();
+  const Size = Width + 'x' + Height;
+  let Picture = Pictures.get(Size);
+  if (!Picture) {
+    if (Pictures.size > 16) {
+      Pictures.clear();
+    }
+    Picture = Context.createImageData(Width, Height);
+    Pictures.set(Size, Picture);
+  }
   const To = new Uint32Array(Picture.data.buffer);
   const From = HEAPU32;
   const RowWords = Pitch >> 2;
