@@ -16,11 +16,7 @@ add_link_options(-fexceptions)
 # - FS and ENV for the page: it puts the six pictures in the program's working directory and
 #   chooses which element SDL takes the keys from; SDL_PushEvent and the heap: the page ends a
 #   running game as closing its window does, with an SDL_QUIT it pushes.
-# The options are the game's (fimbo) alone; it is defined later, so they are set at the end of
-# the top-level CMakeLists.txt.
-function(fimbo_web_page_module)
-  target_link_options(
-    fimbo PRIVATE
+set(FIMBO_WEB_LINK_OPTIONS
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE=1
@@ -30,8 +26,21 @@ function(fimbo_web_page_module)
     -sALLOW_MEMORY_GROWTH=1
     -sEXPORTED_FUNCTIONS=_main,_SDL_PushEvent,_malloc,_free
     -sEXPORTED_RUNTIME_METHODS=FS,ENV,HEAPU8,HEAPU32)
+# The options are the game's (fimbo) alone; it is defined later, so they are set at the end of
+# the top-level CMakeLists.txt.
+function(fimbo_web_page_module)
+  target_link_options(fimbo PRIVATE ${FIMBO_WEB_LINK_OPTIONS})
   # The default pictures are drawn by the machine's own make_pictures, found on PATH
   # (scripts/build-web builds it), not by this build's one under node.
   set_property(TARGET make_pictures PROPERTY CROSSCOMPILING_EMULATOR)
+
+  # The floor of such a page, for scripts/measure-web: the same platform code, no game.
+  add_executable(web_floor EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web_floor.cpp
+                                            ${CMAKE_SOURCE_DIR}/platform/window_present_web.cpp
+                                            ${CMAKE_SOURCE_DIR}/platform/event_wait_web.cpp)
+  target_include_directories(web_floor PRIVATE ${CMAKE_SOURCE_DIR}/platform)
+  target_link_libraries(web_floor PRIVATE SDL2::SDL2)
+  target_link_options(web_floor PRIVATE ${FIMBO_WEB_LINK_OPTIONS})
+  fimbo_target_defaults(web_floor)
 endfunction()
 cmake_language(DEFER CALL fimbo_web_page_module)

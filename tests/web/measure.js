@@ -1,7 +1,8 @@
 // Measures the web page in headless Chromium (scripts/measure-web): the download's sizes, the
 // time from navigation to the first frame that is not white, and the CPU of the page's
-// renderer (and of Chromium's other processes) per second of play, with the site's pictures.
-// Usage: node measure.js SITE_DIR SECONDS RUNS
+// renderer (and of Chromium's other processes) per second of play, with the site's pictures;
+// and the same CPU figures of the floor program in the same page (FIMBO_WEB_FLOOR: the
+// directory of web_floor.js and web_floor.wasm). Usage: node measure.js SITE_DIR SECONDS RUNS
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -101,25 +102,22 @@ async function oneRun(chromium, url) {
   };
 }
 
-const Server = await serveSite();
-const Chromium = await launchChromium();
-try {
-  console.log('== sizes (bytes; gzip -9)');
-  for (const Row of await sizes()) {
-    console.log(`${Row.name.padEnd(12)} ${String(Row.raw).padStart(9)} ${String(Row.gzip).padStart(9)}`);
-  }
+async function measure(chromium, url, label, withFirstFrames) {
   const Results = [];
   for (let Run = 0; Run < Number(Runs); ++Run) {
-    const Result = await oneRun(Chromium, Server.url);
+    const Result = await oneRun(chromium, url);
     Results.push(Result);
-    console.log(`run ${Run + 1}: ${JSON.stringify(Result, (key, value) =>
+    console.log(`${label} run ${Run + 1}: ${JSON.stringify(Result, (key, value) =>
       (typeof value === 'number' ? Math.round(value * 100) / 100 : value))}`);
   }
   const Medians = {
-    'navigation to the first frame (white), ms': median(Results.map((r) => r.firstFrame)),
-    'navigation to the first frame that is not white, ms': median(Results.map((r) => r.firstNotWhite)),
-    'first frame to the first that is not white, ms':
-      median(Results.map((r) => r.firstNotWhite - r.firstFrame)),
+    ...(withFirstFrames ? {
+      'navigation to the first frame (white), ms': median(Results.map((r) => r.firstFrame)),
+      'navigation to the first frame that is not white, ms':
+        median(Results.map((r) => r.firstNotWhite)),
+      'first frame to the first that is not white, ms':
+        median(Results.map((r) => r.firstNotWhite - r.firstFrame)),
+    } : {}),
     'renderer CPU per second of play, ms': median(Results.map((r) => r.cpuMsPerSecond.renderer)),
     'browser CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.browser ?? 0)),
     'GPU process CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.GPU ?? 0)),
@@ -127,9 +125,34 @@ try {
       median(Results.map((r) => r.taskMsPerSecond)),
     'of it in script (ScriptDuration), ms': median(Results.map((r) => r.scriptMsPerSecond)),
   };
-  console.log(`== medians of ${Runs} runs of ${Seconds} s`);
+  console.log(`== ${label}: medians of ${Runs} runs of ${Seconds} s`);
   for (const [name, value] of Object.entries(Medians)) {
     console.log(`${name}: ${value.toFixed(2)}`);
+  }
+}
+
+// The floor program (bench/web_floor.cpp) in the same page, in place of the game, when its
+// directory is given.
+const Floor = process.env.FIMBO_WEB_FLOOR;
+
+const Server = await serveSite();
+const Chromium = await launchChromium();
+try {
+  console.log('== sizes (bytes; gzip -9)');
+  for (const Row of await sizes()) {
+    console.log(`${Row.name.padEnd(12)} ${String(Row.raw).padStart(9)} ${String(Row.gzip).padStart(9)}`);
+  }
+  await measure(Chromium, Server.url, 'the game', true);
+  if (Floor) {
+    const FloorServer = await serveSite({ replace: {
+      'fimbo.js': await readFile(path.join(Floor, 'web_floor.js')),
+      'web_floor.wasm': await readFile(path.join(Floor, 'web_floor.wasm')),
+    } });
+    try {
+      await measure(Chromium, FloorServer.url, 'the floor program', false);
+    } finally {
+      await FloorServer.close();
+    }
   }
 } finally {
   await Chromium.close();
