@@ -12,7 +12,10 @@ const FloorY = 600 - FigureSize;
 // Small keys fly no lower than row 400 + 8, far above the figure, which stays on the floor here.
 const Kluc = sprite(12, 8, [250, 210, 0]);
 const Figure = sprite(FigureSize, FigureSize, FigureColour);
-const NotArrows = ['KeyA', 'Space', 'Escape', 'Enter', 'Digit1', 'F2', 'ShiftLeft', 'Numpad5'];
+// Among them the keys whose browser key codes border on the arrows' 37-40 (End 35, Home 36,
+// Insert 45, Delete 46), and the number pad's 4, 8 and 5 (Num Lock on), which bear arrows.
+const NotArrows = ['KeyA', 'Space', 'Escape', 'Enter', 'Digit1', 'F2', 'ShiftLeft', 'End',
+  'Home', 'Insert', 'Delete', 'Numpad4', 'Numpad8', 'Numpad5'];
 
 describe('steering with the arrow keys', () => {
   let chromium;
