@@ -15,7 +15,9 @@
   const Again = document.getElementById('again');
   const Chooser = document.getElementById('pictures');
 
-  let game = null;  // { module, errors, ended } of the running program
+  // The running program: its module once loaded, its standard error, whether it has ended,
+  // and what to start once it has (when it is being replaced).
+  let game = null;
   let lastPictures = null;  // the pictures of the latest game, for "Play again"
 
   // The canvas as the window is before its first frame, and after the program has closed it:
@@ -54,9 +56,9 @@
   // The chosen files that carry the pictures' names; any other file is ignored.
   async function chosenPictures(files) {
     const Found = new Map();
-    for (const File of files) {
-      if (PictureNames.includes(File.name)) {
-        Found.set(File.name, new Uint8Array(await File.arrayBuffer()));
+    for (const Chosen of files) {
+      if (PictureNames.includes(Chosen.name)) {
+        Found.set(Chosen.name, new Uint8Array(await Chosen.arrayBuffer()));
       }
     }
     return Found;
