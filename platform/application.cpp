@@ -15,6 +15,7 @@
 #endif
 
 #include "dialogs.h"
+#include "event_wait.h"
 #include "frame_presenter.h"
 #include "keys.h"
 #include "sdl_handles.h"
@@ -260,8 +261,8 @@ void TApplication::Run() {
       // Sleep in the event wait until the next event or the next timer deadline.
       const std::int64_t Wait = Schedule.WaitTime();
       SDL_Event Event;
-      if (SDL_WaitEventTimeout(
-              &Event, Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX))) !=
+      if (WaitForEvent(Event,
+                       Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX))) !=
           0) {
         Running = FWindowSystem->Dispatch(Event);
         while (Running && SDL_PollEvent(&Event) != 0) {

@@ -1,0 +1,46 @@
+# What the web build does differently (Debian's emscripten; included by the top-level
+# CMakeLists.txt when EMSCRIPTEN is set). The game's code is the same; only how it is compiled
+# and linked into the page's module differs.
+#
+# The game reports errors as C++ exceptions, which emscripten leaves uncatchable unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The page's module (fimbo.js beside fimbo.wasm; the page itself is packaging/web/):
+# - ASYNCIFY: the event loop runs as it is; its waits (event_wait_web.cpp) sleep through the
+#   browser's timers instead of blocking the page.
+# - MODULARIZE: the page creates one fresh instance of the program for every game
+#   (createFimbo), so "play again" is a fresh start.
+# - EXIT_RUNTIME: leaving main runs the program's exit (SDL_Quit takes its event handlers off
+#   the page) and reports the exit code to the page (onExit).
+# - FS and ENV for the page: it puts the six pictures in the program's working directory and
+#   chooses which element SDL takes the keys from; SDL_PushEvent and the heap: the page ends a
+#   running game as closing its window does, with an SDL_QUIT it pushes.
+set(FIMBO_WEB_LINK_OPTIONS
+    -sASYNCIFY
+    -sASYNCIFY_STACK_SIZE=65536
+    -sMODULARIZE=1
+    -sEXPORT_NAME=createFimbo
+    -sEXIT_RUNTIME=1
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sEXPORTED_FUNCTIONS=_main,_SDL_PushEvent,_malloc,_free
+    -sEXPORTED_RUNTIME_METHODS=FS,ENV,HEAPU8,HEAPU32)
+# The options are the game's (fimbo) alone; it is defined later, so they are set at the end of
+# the top-level CMakeLists.txt.
+function(fimbo_web_page_module)
+  target_link_options(fimbo PRIVATE ${FIMBO_WEB_LINK_OPTIONS})
+  # The default pictures and the icon are drawn by the machine's own make_pictures and
+  # make_icon, found on PATH (scripts/build-web builds them), not by this build's ones under node.
+  set_property(TARGET make_pictures make_icon PROPERTY CROSSCOMPILING_EMULATOR)
+
+  # The floor of such a page, for scripts/measure-web: the same platform code, no game.
+  add_executable(web_floor EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web_floor.cpp
+                                            ${CMAKE_SOURCE_DIR}/platform/window_present_web.cpp
+                                            ${CMAKE_SOURCE_DIR}/platform/event_wait_web.cpp)
+  target_include_directories(web_floor PRIVATE ${CMAKE_SOURCE_DIR}/platform)
+  target_link_libraries(web_floor PRIVATE SDL2::SDL2)
+  target_link_options(web_floor PRIVATE ${FIMBO_WEB_LINK_OPTIONS})
+  fimbo_target_defaults(web_floor)
+endfunction()
+cmake_language(DEFER CALL fimbo_web_page_module)

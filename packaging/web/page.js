@@ -1,0 +1,157 @@
+// The page around the game: gives each game its six pictures (the site's own, or the player's
+// from the chooser), starts it as a fresh instance of the program on the canvas, and says on
+// the page how it ended.
+'use strict';
+
+(() => {
+  const PictureNames = ['pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp',
+    'kluc3.bmp'];
+  // SDL_QUIT in SDL's event union (56 bytes, the type first): what closing the window sends.
+  const SdlQuit = 0x100;
+  const SdlEventSize = 56;
+
+  const Canvas = document.getElementById('canvas');
+  const State = document.getElementById('state');
+  const Again = document.getElementById('again');
+  const Chooser = document.getElementById('pictures');
+
+  // The running program: its module once loaded, its standard error, whether it has ended,
+  // and what to start once it has (when it is being replaced).
+  let game = null;
+  let lastPictures = null;  // the pictures of the latest game, for "Play again"
+
+  // The canvas as the window is before its first frame, and after the program has closed it:
+  // plain white, at the window's size.
+  function clearCanvas() {
+    Canvas.width = 801;
+    Canvas.height = 601;
+    const Context = Canvas.getContext('2d');
+    Context.fillStyle = '#fff';
+    Context.fillRect(0, 0, Canvas.width, Canvas.height);
+  }
+
+  function say(text) {
+    delete State.dataset.exitCode;
+    State.textContent = text;
+    State.hidden = text === '';
+  }
+
+  // The site's own pictures; one that cannot be fetched is left out, and the game then says
+  // which file it could not open, as it does for a missing file on the desktop.
+  async function defaultPictures() {
+    const Found = new Map();
+    await Promise.all(PictureNames.map(async (name) => {
+      try {
+        const Response = await fetch(name);
+        if (Response.ok) {
+          Found.set(name, new Uint8Array(await Response.arrayBuffer()));
+        }
+      } catch (error) {
+        console.warn(`${name}: ${error}`);
+      }
+    }));
+    return Found;
+  }
+
+  // The chosen files that carry the pictures' names; any other file is ignored.
+  async function chosenPictures(files) {
+    const Found = new Map();
+    for (const Chosen of files) {
+      if (PictureNames.includes(Chosen.name)) {
+        Found.set(Chosen.name, new Uint8Array(await Chosen.arrayBuffer()));
+      }
+    }
+    return Found;
+  }
+
+  function ended(run, code, reason) {
+    if (run.ended) {
+      return;
+    }
+    run.ended = true;
+    if (game === run) {
+      game = null;
+    }
+    clearCanvas();
+    if (run.replaced) {
+      run.replaced();
+      return;
+    }
+    if (code === 0) {
+      say('The game is over (exit code 0).');
+    } else {
+      const Text = run.errors.join('\n') || reason || 'the program stopped';
+      say(`The game could not go on (exit code ${code ?? 'none'}): ${Text}`);
+    }
+    State.dataset.exitCode = String(code ?? '');
+    Again.hidden = false;
+    Again.focus();
+  }
+
+  function start(pictures) {
+    lastPictures = pictures;
+    say('');
+    Again.hidden = true;
+    clearCanvas();
+    Canvas.focus();
+    const Run = { module: null, errors: [], ended: false, replaced: null };
+    game = Run;
+    createFimbo({
+      canvas: Canvas,
+      preRun: [(module) => {
+        for (const [name, bytes] of pictures) {
+          module.FS.writeFile(name, bytes);
+        }
+        // Keys come from the canvas while it has the focus, so the page's own controls keep
+        // theirs.
+        module.ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';
+      }],
+      print: (text) => console.log(text),
+      printErr: (text) => {
+        Run.errors.push(text);
+        console.error(text);
+      },
+      onExit: (code) => ended(Run, code),
+      onAbort: (reason) => ended(Run, null, String(reason)),
+    }).then((module) => {
+      Run.module = module;
+      if (Run.replaced && !Run.ended) {
+        closeWindow(Run);
+      }
+    }, (error) => ended(Run, null, String(error)));
+  }
+
+  // What closing the game's window does: the program gets SDL_QUIT and ends.
+  function closeWindow(run) {
+    const Event = run.module._malloc(SdlEventSize);
+    run.module.HEAPU8.fill(0, Event, Event + SdlEventSize);
+    run.module.HEAPU32[Event >> 2] = SdlQuit;
+    run.module._SDL_PushEvent(Event);
+    run.module._free(Event);
+  }
+
+  // Ends the running game as closing its window does, then calls next.
+  function replaceGame(next) {
+    const Run = game;
+    if (Run === null) {
+      next();
+      return;
+    }
+    Run.replaced = next;
+    if (Run.module !== null) {
+      closeWindow(Run);
+    }  // else still loading: closed as soon as it is there.
+  }
+
+  Canvas.addEventListener('mousedown', () => Canvas.focus());
+  Again.addEventListener('click', () => replaceGame(() => start(lastPictures)));
+  Chooser.addEventListener('change', async () => {
+    const Pictures = await chosenPictures(Chooser.files);
+    Chooser.value = '';
+    replaceGame(() => start(Pictures));
+  });
+
+  clearCanvas();
+  Canvas.focus();
+  defaultPictures().then(start);
+})();

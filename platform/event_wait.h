@@ -1,0 +1,10 @@
+// Waiting for the next event: the one place where the desktop (SDL's own wait) and the web
+// page (the browser's timers) differ.
+#pragma once
+
+#include <SDL.h>
+
+// Called by the event loop: waits until an event is there (returns 1, the event taken from
+// the queue into Event) or Timeout milliseconds have passed (returns 0); a negative Timeout
+// waits for an event without limit. Sleeps while it waits.
+int WaitForEvent(SDL_Event& Event, int Timeout);

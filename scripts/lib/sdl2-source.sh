@@ -1,0 +1,86 @@
+# Sourced by the scripts that build SDL2 for another platform (scripts/build-windows,
+# scripts/build-web) from Debian's source package of the SDL2 version installed here.
+#
+#   logged LOG COMMAND...            runs COMMAND with its output into LOG, shown when it fails
+#   fetch_sdl2_source DIR VERSION    unpacks libsdl2 VERSION's source package in DIR and sets
+#                                    SDL2_SOURCE to its top directory
+#
+# Fetching adds a deb-src entry for the machine's Debian archive when there is none, and updates
+# apt's lists (as root, through sudo when not root).
+
+sdl2_as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  sdl2_as_root=(sudo)
+fi
+
+# deb-src twins of the machine's deb entries (deb822 .sources files and one-line lists alike),
+# so that `apt-get source` fetches from the same archive and suites as the installed packages.
+write_deb_src_entries() {
+  local entries
+  entries=$(
+    shopt -s nullglob
+    awk '
+      function flush() {
+        if (stanza != "" && is_deb && enabled) {
+          printf "%sTypes: deb-src\n%s", sep, stanza
+          sep = "\n"
+        }
+        stanza = ""; is_deb = 0; enabled = 1
+      }
+      BEGIN { enabled = 1 }
+      /^[[:space:]]*$/ { flush(); next }
+      /^#/ { next }
+      /^Types:/ { for (i = 2; i <= NF; i++) if ($i == "deb") is_deb = 1; next }
+      /^Enabled:[[:space:]]*no/ { enabled = 0 }
+      { stanza = stanza $0 "\n" }
+      END { flush() }
+    ' /etc/apt/sources.list.d/*.sources
+    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$list" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$list"
+    done
+    true
+  )
+  if [ -z "$entries" ]; then
+    echo "error: no deb entries in /etc/apt/sources.list* to take a deb-src entry from" >&2
+    exit 1
+  fi
+  # One-line entries cannot go into a .sources file; the two kinds never mix on one machine.
+  local target=/etc/apt/sources.list.d/fimbo-deb-src.sources
+  if ! grep -q '^Types:' <<<"$entries"; then
+    target=/etc/apt/sources.list.d/fimbo-deb-src.list
+  fi
+  echo "Adding $target for apt-get source"
+  "${sdl2_as_root[@]}" tee "$target" <<<"$entries" >/dev/null
+}
+
+# Runs a command with its output into the log file $1, which is shown when the command fails.
+logged() {
+  local log=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "error: $* failed; the whole output is in $log" >&2
+    exit 1
+  fi
+}
+
+fetch_sdl2_source() {
+  local dir=$1 version=$2
+  sdl2_source_listed() {
+    apt-cache showsrc libsdl2 2>/dev/null | grep -qxF "Version: $version"
+  }
+  if ! sdl2_source_listed; then
+    if ! grep -qsE '^[[:space:]]*(Types:.*\<deb-src\>|deb-src[[:space:]])' /etc/apt/sources.list \
+      /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; then
+      write_deb_src_entries
+    fi
+    "${sdl2_as_root[@]}" apt-get update -q
+    if ! sdl2_source_listed; then
+      echo "error: Debian's archive has no source package libsdl2 $version" >&2
+      exit 1
+    fi
+  fi
+  mkdir -p "$dir"
+  (cd "$dir" && logged ../source.log apt-get source -q "libsdl2=$version")
+  SDL2_SOURCE=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*')
+}

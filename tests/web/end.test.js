@@ -1,0 +1,120 @@
+// How a game ends on the page: won ("GRATULUJEM", exit code 0, play again), or unable to start
+// because a picture cannot be read (the named error, exit code 1, no frame).
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { compare, placePattern, sprite, startFrame } from './lib/bmp.js';
+import { launchChromium, waitFor } from './lib/browser.js';
+import { GamePage, MessageBoxTitle, pictureFiles } from './lib/game-page.js';
+import { serveSite } from './lib/server.js';
+
+const WholeClientArea = { left: 0, top: 0, width: 801, height: 601 };
+
+describe('the end of a game', () => {
+  let chromium;
+  let site;
+
+  before(async () => {
+    site = await serveSite();
+    chromium = await launchChromium();
+  });
+  after(async () => {
+    await chromium?.close();
+    await site?.close();
+  });
+
+  it('shows "GRATULUJEM" over a frame without keys, ends with exit code 0, and plays again',
+    async () => {
+      // A figure this big with key frames this big: every key covers the figure's catch point
+      // (600, 320) from the start, and all ten are caught in the first tick.
+      const Pozadie = placePattern(800, 600);
+      const Fimbo = sprite(600, 560, [200, 60, 30]);
+      const Game = await GamePage.open(chromium.browser, site.url);
+      try {
+        await Game.waitForFrames(2, 'the default game');
+        await Game.choosePictures(pictureFiles({ pozadie: Pozadie, fimbo: Fimbo,
+          kluc: sprite(399, 199, [250, 210, 0]) }));
+        await Game.waitForDialog(1);
+        assert.deepEqual(Game.dialogs, [`${MessageBoxTitle}\n\nGRATULUJEM`]);
+        assert.equal(await Game.waitForExitCode(), 0);
+        assert.equal(await Game.stateText(), 'The game is over (exit code 0).');
+
+        const [Box] = await Game.boxes();
+        const Under = compare(GamePage.boxFrame(Box), startFrame(Pozadie, Fimbo), WholeClientArea);
+        assert.equal(Under.count, 0, `the frame under the box: ${Under.firstFew}`);
+        assert.equal((await Game.frames()).length, Box.frames, 'a frame after the box');
+
+        // Play again: a fresh start with the same pictures, to the same end.
+        assert.equal(await Game.page.$eval('#again', (button) => button.hidden), false);
+        await Game.page.click('#again');
+        await Game.waitForDialog(2);
+        assert.equal(Game.dialogs[1], `${MessageBoxTitle}\n\nGRATULUJEM`);
+        assert.equal(await Game.waitForExitCode(), 0);
+        assert.deepEqual(Game.errors, []);
+      } finally {
+        await Game.close();
+      }
+    });
+});
+
+// The page's site with one picture missing or not a picture, and the same through the chooser.
+const Unreadable = [
+  { name: 'a missing picture', site: { without: ['kluc2.bmp'] },
+    message: 'Unable to open file "kluc2.bmp"' },
+  { name: 'a file that is not a picture',
+    site: { replace: { 'pozadie.bmp': Buffer.from('not a picture\n') } },
+    message: 'Wrong image format: "pozadie.bmp"' },
+  { name: 'a missing figure', site: { without: ['fimbo.bmp'] },
+    message: 'Unable to open file "fimbo.bmp"' },
+];
+
+describe('a picture that cannot be read', () => {
+  let chromium;
+
+  before(async () => {
+    chromium = await launchChromium();
+  });
+  after(async () => {
+    await chromium?.close();
+  });
+
+  for (const Case of Unreadable) {
+    it(`names the file and ends with exit code 1, without a frame: ${Case.name}`, async () => {
+      const Site = await serveSite(Case.site);
+      const Game = await GamePage.open(chromium.browser, Site.url);
+      try {
+        assert.equal(await Game.waitForExitCode(), 1);
+        assert.deepEqual(Game.dialogs, [`${MessageBoxTitle}\n\n${Case.message}`]);
+        assert.match(await Game.stateText(), new RegExp(`exit code 1\\): ${Case.message}$`));
+        assert.deepEqual(await Game.frames(), [], 'a frame was put on the canvas');
+        const Shown = await Game.canvas();
+        assert.ok(Shown.pixels.every((value) => value === 255), 'the canvas is not white');
+      } finally {
+        await Game.close();
+        await Site.close();
+      }
+    });
+  }
+
+  it('names the file missing among the chosen ones, and no frame of that game is shown',
+    async () => {
+      const Site = await serveSite();
+      const Game = await GamePage.open(chromium.browser, Site.url);
+      try {
+        await Game.waitForFrames(2, 'the default game');
+        const Files = pictureFiles({ pozadie: placePattern(800, 600),
+          fimbo: sprite(40, 40, [200, 60, 30]), kluc: sprite(12, 8, [250, 210, 0]) });
+        delete Files['kluc2.bmp'];
+        const Before = (await Game.frames()).length;
+        await Game.choosePictures(Files);
+        assert.equal(await Game.waitForExitCode(), 1);
+        assert.deepEqual(Game.dialogs, [`${MessageBoxTitle}\n\nUnable to open file "kluc2.bmp"`]);
+        // A game's window shows white first; the default game's last ticks are all that came.
+        const Frames = (await Game.frames()).slice(Before);
+        assert.ok(Frames.every((frame) => !frame.white), 'the failed game showed its window');
+        await waitFor(async () => (await Game.stateText()) !== '', 'the page to say why');
+      } finally {
+        await Game.close();
+        await Site.close();
+      }
+    });
+});

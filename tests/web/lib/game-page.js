@@ -1,0 +1,205 @@
+// The game's page in a browser tab, with what a test needs to watch it: every frame put on the
+// canvas (recorded by a wrapper of putImageData installed before the page's own scripts run),
+// the message boxes with the frame under each, and the canvas's pixels.
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { encode24, picture, set } from './bmp.js';
+import { waitFor } from './browser.js';
+
+export const PictureNames = ['pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp',
+  'kluc3.bmp'];
+export const MessageBoxTitle = 'Fimbo';
+
+// Runs in the page before its scripts. A frame is everything put on the canvas in one task of
+// the page; it is recorded once that task is done, with the time, whether the playfield was
+// white in each rectangle put (whites), and where the colour window.fimboTrack is (when set).
+function recorder() {
+  const Record = { frames: [], boxes: [], pending: null };
+  window.fimboRecord = Record;
+  const Put = CanvasRenderingContext2D.prototype.putImageData;
+  const isWhite = (image, left, top) => {
+    const Data = image.data;
+    for (let y = 0; y < image.height; ++y) {
+      for (let x = 0; x < image.width; ++x) {
+        if (left + x < 800 && top + y < 600) {
+          const I = (y * image.width + x) * 4;
+          if (Data[I] !== 255 || Data[I + 1] !== 255 || Data[I + 2] !== 255) {
+            return false;
+          }
+        }
+      }
+    }
+    return true;
+  };
+  const track = (context) => {
+    const Colour = window.fimboTrack;
+    if (!Colour) {
+      return null;
+    }
+    const Data = context.getImageData(0, 0, 800, 600).data;
+    let Left = 800;
+    let Top = 600;
+    let Right = -1;
+    let Bottom = -1;
+    for (let I = 0; I < Data.length; I += 4) {
+      if (Data[I] === Colour[0] && Data[I + 1] === Colour[1] && Data[I + 2] === Colour[2]) {
+        const X = (I >> 2) % 800;
+        const Y = Math.floor((I >> 2) / 800);
+        Left = Math.min(Left, X);
+        Right = Math.max(Right, X);
+        Top = Math.min(Top, Y);
+        Bottom = Math.max(Bottom, Y);
+      }
+    }
+    return Right < 0 ? null : { left: Left, top: Top, right: Right + 1, bottom: Bottom + 1 };
+  };
+  CanvasRenderingContext2D.prototype.putImageData = function (image, left, top, ...rest) {
+    Put.call(this, image, left, top, ...rest);
+    if (Record.pending === null) {
+      Record.pending = { time: performance.now(), rects: [], whites: [] };
+      queueMicrotask(() => {
+        const Frame = Record.pending;
+        Record.pending = null;
+        Frame.figure = track(this);
+        Record.frames.push(Frame);
+      });
+    }
+    Record.pending.rects.push([left, top, image.width, image.height]);
+    Record.pending.whites.push(isWhite(image, left, top));
+  };
+  const Alert = window.alert;
+  window.alert = function (text) {
+    const Canvas = document.getElementById('canvas');
+    const Data = Canvas.getContext('2d').getImageData(0, 0, Canvas.width, Canvas.height).data;
+    let Binary = '';
+    for (let I = 0; I < Data.length; I += 0x8000) {
+      Binary += String.fromCharCode.apply(null, Data.subarray(I, I + 0x8000));
+    }
+    // frames: how many frames were put so far, the one in progress (under the box) included.
+    Record.boxes.push({ text: String(text),
+      frames: Record.frames.length + (Record.pending === null ? 0 : 1),
+      width: Canvas.width, height: Canvas.height, frame: btoa(Binary) });
+    return Alert.call(window, text);
+  };
+}
+
+// RGBA bytes (base64) of a width x height canvas as a picture.
+function toPicture(base64, width, height) {
+  const Bytes = Buffer.from(base64, 'base64');
+  const Image = picture(width, height, [0, 0, 0]);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const I = (y * width + x) * 4;
+      set(Image, x, y, [Bytes[I], Bytes[I + 1], Bytes[I + 2]]);
+    }
+  }
+  return Image;
+}
+
+export class GamePage {
+  constructor(page) {
+    this.page = page;
+    this.dialogs = [];       // the texts of the message boxes, in order
+    this.errors = [];        // errors of the page's scripts
+    this.directories = [];   // the chosen pictures' files, kept until the page is closed
+    page.on('dialog', async (dialog) => {
+      this.dialogs.push(dialog.message());
+      await dialog.accept();
+    });
+    page.on('pageerror', (error) => this.errors.push(error.message));
+  }
+
+  static async open(browser, url, { track = null } = {}) {
+    const Page = await browser.newPage();
+    const Game = new GamePage(Page);
+    await Page.evaluateOnNewDocument(recorder);
+    if (track) {
+      await Page.evaluateOnNewDocument((colour) => {
+        window.fimboTrack = colour;
+      }, track);
+    }
+    await Page.goto(url);
+    return Game;
+  }
+
+  async frames() {
+    // white: the playfield was white in every rectangle.
+    return this.page.evaluate(() => window.fimboRecord.frames.map(
+      ({ time, whites, figure, rects }) => ({ time, whites, white: whites.every(Boolean), figure,
+        rects })));
+  }
+
+  async boxes() {
+    return this.page.evaluate(() => window.fimboRecord.boxes);
+  }
+
+  // Waits until at least count frames were put on the canvas; resolves to all of them.
+  async waitForFrames(count, what = `${count} frames`) {
+    return waitFor(async () => {
+      const Frames = await this.frames();
+      return Frames.length >= count ? Frames : null;
+    }, what);
+  }
+
+  async canvas() {
+    const { base64, width, height } = await this.page.evaluate(() => {
+      const Canvas = document.getElementById('canvas');
+      const Data = Canvas.getContext('2d').getImageData(0, 0, Canvas.width, Canvas.height).data;
+      let Binary = '';
+      for (let I = 0; I < Data.length; I += 0x8000) {
+        Binary += String.fromCharCode.apply(null, Data.subarray(I, I + 0x8000));
+      }
+      return { base64: btoa(Binary), width: Canvas.width, height: Canvas.height };
+    });
+    return toPicture(base64, width, height);
+  }
+
+  static boxFrame(box) {
+    return toPicture(box.frame, box.width, box.height);
+  }
+
+  // The exit code the page reports once the game has ended.
+  async waitForExitCode() {
+    const Code = await waitFor(() => this.page.$eval('#state', (state) =>
+      state.dataset.exitCode ?? null), 'the end of the game');
+    return Code === '' ? null : Number(Code);
+  }
+
+  async stateText() {
+    return this.page.$eval('#state', (state) => (state.hidden ? '' : state.textContent));
+  }
+
+  async waitForDialog(count = 1) {
+    return waitFor(() => (this.dialogs.length >= count ? this.dialogs : null),
+      `message box ${count}`);
+  }
+
+  // Chooses these pictures ({ name: picture or bytes }) in the page's file chooser.
+  async choosePictures(pictures) {
+    const Directory = await mkdtemp(path.join(os.tmpdir(), 'fimbo-pictures-'));
+    this.directories.push(Directory);
+    const Paths = [];
+    for (const [name, image] of Object.entries(pictures)) {
+      const File = path.join(Directory, name);
+      await writeFile(File, Buffer.isBuffer(image) ? image : encode24(image));
+      Paths.push(File);
+    }
+    const Chooser = await this.page.$('#pictures');
+    await Chooser.uploadFile(...Paths);
+  }
+
+  async close() {
+    await this.page.close();
+    for (const Directory of this.directories) {
+      await rm(Directory, { recursive: true, force: true });
+    }
+  }
+}
+
+// The six files of one set of pictures: the background, the figure and one key frame for all
+// four.
+export function pictureFiles({ pozadie, fimbo, kluc }) {
+  return { 'pozadie.bmp': pozadie, 'fimbo.bmp': fimbo, 'kluc0.bmp': kluc, 'kluc1.bmp': kluc,
+    'kluc2.bmp': kluc, 'kluc3.bmp': kluc };
+}

@@ -1,0 +1,160 @@
+// Measures the web page in headless Chromium (scripts/measure-web): the download's sizes, the
+// time from navigation to the first frame that is not white, and the CPU of the page's
+// renderer (and of Chromium's other processes) per second of play, with the site's pictures;
+// and the same CPU figures of the floor program in the same page (FIMBO_WEB_FLOOR: the
+// directory of web_floor.js and web_floor.wasm). Usage: node measure.js SITE_DIR SECONDS RUNS
+import { readFile, readdir } from 'node:fs/promises';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launchChromium, waitFor } from './lib/browser.js';
+import { serveSite } from './lib/server.js';
+
+const [Site, Seconds = '10', Runs = '3'] = process.argv.slice(2);
+
+function median(values) {
+  const Sorted = [...values].sort((a, b) => a - b);
+  const Middle = Sorted.length >> 1;
+  return Sorted.length % 2 ? Sorted[Middle] : (Sorted[Middle - 1] + Sorted[Middle]) / 2;
+}
+
+async function sizes() {
+  const Rows = [];
+  for (const Name of (await readdir(Site)).sort()) {
+    const Bytes = await readFile(path.join(Site, Name));
+    Rows.push({ name: Name, raw: Bytes.length, gzip: gzipSync(Bytes, { level: 9 }).length });
+  }
+  Rows.push({ name: 'all', raw: Rows.reduce((sum, row) => sum + row.raw, 0),
+    gzip: Rows.reduce((sum, row) => sum + row.gzip, 0) });
+  return Rows;
+}
+
+// CPU seconds so far of each kind of Chromium process (browser, renderer, GPU, utility).
+async function processCpu(browser) {
+  const Session = await browser.target().createCDPSession();
+  const { processInfo } = await Session.send('SystemInfo.getProcessInfo');
+  await Session.detach();
+  const ByType = {};
+  for (const { type, cpuTime } of processInfo) {
+    ByType[type] = (ByType[type] ?? 0) + cpuTime;
+  }
+  return ByType;
+}
+
+// The first frame whose playfield is not plain white, timed from the start of navigation: a
+// wrapper of putImageData installed before the page's scripts looks at each rectangle put.
+function firstFrameWatch() {
+  window.fimboFirstFrames = {};
+  const Put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, left, top, ...rest) {
+    Put.call(this, image, left, top, ...rest);
+    const Now = performance.now();
+    const Seen = window.fimboFirstFrames;
+    Seen.first ??= Now;
+    if (Seen.notWhite === undefined) {
+      const Data = image.data;
+      for (let I = 0; I < Data.length; I += 4) {
+        const X = left + ((I >> 2) % image.width);
+        const Y = top + Math.floor((I >> 2) / image.width);
+        if (X < 800 && Y < 600 && (Data[I] & Data[I + 1] & Data[I + 2]) !== 255) {
+          Seen.notWhite = Now;
+          break;
+        }
+      }
+    }
+    if (Seen.notWhite !== undefined) {
+      CanvasRenderingContext2D.prototype.putImageData = Put;
+    }
+  };
+}
+
+async function oneRun(chromium, url) {
+  const Page = await chromium.browser.newPage();
+  await Page.evaluateOnNewDocument(firstFrameWatch);
+  await Page.goto(url);
+  const Frames = await waitFor(() => Page.evaluate(() =>
+    (window.fimboFirstFrames.notWhite === undefined ? null : window.fimboFirstFrames)),
+    'the first frame that is not white');
+  // Play: from one second in (loading and compiling done) for SECONDS, nothing pressed.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const Session = await Page.createCDPSession();
+  await Session.send('Performance.enable');
+  const metrics = async () => Object.fromEntries((await Session.send('Performance.getMetrics'))
+    .metrics.map(({ name, value }) => [name, value]));
+  const CpuBefore = await processCpu(chromium.browser);
+  const MetricsBefore = await metrics();
+  const WallBefore = performance.now();
+  await new Promise((resolve) => setTimeout(resolve, Number(Seconds) * 1000));
+  const CpuAfter = await processCpu(chromium.browser);
+  const MetricsAfter = await metrics();
+  const Wall = (performance.now() - WallBefore) / 1000;
+  await Session.detach();
+  await Page.close();
+  const PerSecond = {};
+  for (const Type of Object.keys(CpuAfter)) {
+    PerSecond[Type] = (CpuAfter[Type] - (CpuBefore[Type] ?? 0)) / Wall * 1000;
+  }
+  return {
+    firstFrame: Frames.first,
+    firstNotWhite: Frames.notWhite,
+    cpuMsPerSecond: PerSecond,
+    taskMsPerSecond: (MetricsAfter.TaskDuration - MetricsBefore.TaskDuration) / Wall * 1000,
+    scriptMsPerSecond: (MetricsAfter.ScriptDuration - MetricsBefore.ScriptDuration) / Wall * 1000,
+  };
+}
+
+async function measure(chromium, url, label, withFirstFrames) {
+  const Results = [];
+  for (let Run = 0; Run < Number(Runs); ++Run) {
+    const Result = await oneRun(chromium, url);
+    Results.push(Result);
+    console.log(`${label} run ${Run + 1}: ${JSON.stringify(Result, (key, value) =>
+      (typeof value === 'number' ? Math.round(value * 100) / 100 : value))}`);
+  }
+  const Medians = {
+    ...(withFirstFrames ? {
+      'navigation to the first frame (white), ms': median(Results.map((r) => r.firstFrame)),
+      'navigation to the first frame that is not white, ms':
+        median(Results.map((r) => r.firstNotWhite)),
+      'first frame to the first that is not white, ms':
+        median(Results.map((r) => r.firstNotWhite - r.firstFrame)),
+    } : {}),
+    'renderer CPU per second of play, ms': median(Results.map((r) => r.cpuMsPerSecond.renderer)),
+    'browser CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.browser ?? 0)),
+    'GPU process CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.GPU ?? 0)),
+    'renderer main thread busy (TaskDuration) per second, ms':
+      median(Results.map((r) => r.taskMsPerSecond)),
+    'of it in script (ScriptDuration), ms': median(Results.map((r) => r.scriptMsPerSecond)),
+  };
+  console.log(`== ${label}: medians of ${Runs} runs of ${Seconds} s`);
+  for (const [name, value] of Object.entries(Medians)) {
+    console.log(`${name}: ${value.toFixed(2)}`);
+  }
+}
+
+// The floor program (bench/web_floor.cpp) in the same page, in place of the game, when its
+// directory is given.
+const Floor = process.env.FIMBO_WEB_FLOOR;
+
+const Server = await serveSite();
+const Chromium = await launchChromium();
+try {
+  console.log('== sizes (bytes; gzip -9)');
+  for (const Row of await sizes()) {
+    console.log(`${Row.name.padEnd(12)} ${String(Row.raw).padStart(9)} ${String(Row.gzip).padStart(9)}`);
+  }
+  await measure(Chromium, Server.url, 'the game', true);
+  if (Floor) {
+    const FloorServer = await serveSite({ replace: {
+      'fimbo.js': await readFile(path.join(Floor, 'web_floor.js')),
+      'web_floor.wasm': await readFile(path.join(Floor, 'web_floor.wasm')),
+    } });
+    try {
+      await measure(Chromium, FloorServer.url, 'the floor program', false);
+    } finally {
+      await FloorServer.close();
+    }
+  }
+} finally {
+  await Chromium.close();
+  await Server.close();
+}

@@ -1,0 +1,117 @@
+// The page with the site's own pictures, as a player first meets it.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { compare, decode24, startFrame, WindowGrey } from './lib/bmp.js';
+import { launchChromium } from './lib/browser.js';
+import { GamePage } from './lib/game-page.js';
+import { serveSite, SiteDirectory } from './lib/server.js';
+
+const Caption = 'Fimbo a k\u013E\u00FA\u010De - Orlenda';
+const SiteFiles = ['index.html', 'page.js', 'page.css', 'fimbo.js', 'fimbo.wasm', 'pozadie.bmp',
+  'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp', 'kluc3.bmp'];
+// Keys keep their top edge within 0 ... 400 at the end of every tick.
+const KeysLowestTop = 400;
+
+async function defaultPicture(name) {
+  return decode24(await readFile(path.join(SiteDirectory, name)));
+}
+
+describe('the page with the default pictures', () => {
+  let chromium;
+  let site;
+  let game;
+
+  before(async () => {
+    site = await serveSite();
+    chromium = await launchChromium();
+    game = await GamePage.open(chromium.browser, site.url);
+    await game.waitForFrames(4, 'the first ticks');
+  });
+
+  after(async () => {
+    await chromium?.close();
+    await site?.close();
+  });
+
+  it('is titled with the caption and shows the 801 x 601 canvas, focused, without scroll bars',
+    async () => {
+      assert.equal(await game.page.title(), Caption);
+      const Layout = await game.page.evaluate(() => {
+        const Canvas = document.getElementById('canvas');
+        const Place = Canvas.getBoundingClientRect();
+        return {
+          width: Canvas.width, height: Canvas.height, shownWidth: Place.width,
+          shownHeight: Place.height, focused: document.activeElement === Canvas,
+          scrollsX: document.documentElement.scrollWidth > window.innerWidth,
+          scrollsY: document.documentElement.scrollHeight > window.innerHeight,
+          overflow: getComputedStyle(document.body).overflow,
+        };
+      });
+      assert.deepEqual(Layout, { width: 801, height: 601, shownWidth: 801, shownHeight: 601,
+        focused: true, scrollsX: false, scrollsY: false, overflow: 'hidden' });
+    });
+
+  it('is white until the first tick, then shows the game', async () => {
+    const Puts = (await game.frames()).flatMap((frame) =>
+      frame.rects.map((rect, i) => ({ rect: String(rect), white: frame.whites[i] })));
+    // The window's first showing (and its being exposed right after) puts the whole client
+    // area, white; the first tick's frame is the first that is not.
+    assert.deepEqual(Puts[0], { rect: '0,0,801,601', white: true });
+    const FirstTick = Puts.findIndex((put) => !put.white);
+    assert.ok(FirstTick > 0, 'no tick drew anything');
+    assert.ok(Puts.slice(0, FirstTick).every((put) => put.rect === '0,0,801,601'), 'a part');
+  });
+
+  it('shows the background and the figure exactly below the keys\' reach, and the grey strip',
+    async () => {
+      const Kluc = await defaultPicture('kluc1.bmp');
+      const Expected = startFrame(await defaultPicture('pozadie.bmp'),
+        await defaultPicture('fimbo.bmp'));
+      const Shown = await game.canvas();
+      const KeysReach = KeysLowestTop + Kluc.height + 1;
+      for (const [what, area] of [
+        ['below the keys', { left: 0, top: KeysReach, width: 800, height: 600 - KeysReach }],
+        ['the strip on the right', { left: 800, top: 0, width: 1, height: 601 }],
+        ['the strip at the bottom', { left: 0, top: 600, width: 801, height: 1 }],
+      ]) {
+        const Differences = compare(Shown, Expected, area);
+        assert.equal(Differences.count, 0, `${what}: ${Differences.firstFew}`);
+      }
+      assert.deepEqual(WindowGrey, [240, 240, 240]);
+      const Above = compare(Shown, Expected, { left: 0, top: 0, width: 800, height: KeysReach });
+      assert.ok(Above.count > 0, 'no key was drawn');
+      assert.ok(Above.count <= 10 * Kluc.width * Kluc.height, Above.firstFew);
+    });
+
+  it('shows the whole frame again after the browser window is resized', async () => {
+    // Resizing the page makes SDL set the canvas's size again, which clears it.
+    const Before = (await game.frames()).length;
+    await game.page.setViewport({ width: 900, height: 700 });
+    await game.waitForFrames(Before + 3, 'ticks after the resize');
+    const Expected = startFrame(await defaultPicture('pozadie.bmp'),
+      await defaultPicture('fimbo.bmp'));
+    const KeysReach = KeysLowestTop + (await defaultPicture('kluc1.bmp')).height + 1;
+    const Differences = compare(await game.canvas(), Expected,
+      { left: 0, top: KeysReach, width: 801, height: 601 - KeysReach });
+    assert.equal(Differences.count, 0, Differences.firstFew);
+  });
+
+  it('loads only its own files and allows only its own script and WebAssembly', async () => {
+    assert.deepEqual([...new Set(site.requests)].filter((name) => !SiteFiles.includes(name)),
+      ['favicon.ico'].filter((name) => site.requests.includes(name)));
+    const Html = await readFile(path.join(SiteDirectory, 'index.html'), 'utf8');
+    const Policy = Html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/)?.[1];
+    assert.ok(Policy, 'no Content-Security-Policy');
+    const Directives = Object.fromEntries(Policy.split(';').map((part) => part.trim().split(/\s+/))
+      .map(([name, ...values]) => [name, values]));
+    assert.deepEqual(Directives['default-src'], ["'none'"]);
+    assert.deepEqual(Directives['script-src'], ["'self'", "'wasm-unsafe-eval'"]);
+    assert.deepEqual(Directives['connect-src'], ["'self'"]);
+    assert.deepEqual(Directives['style-src'], ["'self'"]);
+    assert.doesNotMatch(Html, /<script(?![^>]*\bsrc=)[^>]*>/, 'an inline script');
+    assert.doesNotMatch(Html, /<style|\sstyle=|\son[a-z]+=/, 'inline style or handler');
+    assert.deepEqual(game.errors, []);
+  });
+});
