@@ -10,14 +10,16 @@
 // surface, then shows just those 22 rectangles, in one update. Closing the window ends it with
 // exit code 0; any failure with 1 and a message on standard error.
 //
-// Only SDL is called, so that the same program can be built wherever the game is.
+// Only SDL is called, so that the same program can be built wherever the game is (its owning
+// handles come from the platform's header of SDL handles, which holds nothing else).
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <vector>
+
+#include "sdl_handles.h"
 
 namespace {
 
@@ -29,16 +31,6 @@ constexpr int SpriteWidth = 56;
 constexpr int SpriteHeight = 30;
 constexpr int SpriteCount = 11;
 constexpr Uint32 TickMs = 100;
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* Surface) const { SDL_FreeSurface(Surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-struct WindowDeleter {
-  void operator()(SDL_Window* Window) const { SDL_DestroyWindow(Window); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 
 int Failed(const char* What) {
   std::fprintf(stderr, "floor: %s: %s\n", What, SDL_GetError());
