@@ -39,6 +39,7 @@
 #include <thread>
 
 #include "graphics.h"
+#include "x11_wm_delete.h"
 
 namespace {
 
@@ -104,10 +105,7 @@ enum class TLook { Unpainted, White, Game };
 class TWatcher {
  public:
   explicit TWatcher(Display& Server)
-      : FServer(Server),
-        FPidAtom(XInternAtom(&Server, "_NET_WM_PID", False)),
-        FProtocols(XInternAtom(&Server, "WM_PROTOCOLS", False)),
-        FDeleteWindow(XInternAtom(&Server, "WM_DELETE_WINDOW", False)) {}
+      : FServer(Server), FPidAtom(XInternAtom(&Server, "_NET_WM_PID", False)) {}
 
   // The top-level window whose _NET_WM_PID is Pid, if there is one.
   std::optional<Window> FindWindowOf(pid_t Pid) {
@@ -171,14 +169,7 @@ class TWatcher {
 
   // Asks the window to close, as a window manager does when its close button is pressed.
   void RequestClose(Window Target) {
-    XEvent Event{};
-    Event.xclient.type = ClientMessage;
-    Event.xclient.window = Target;
-    Event.xclient.message_type = FProtocols;
-    Event.xclient.format = 32;
-    Event.xclient.data.l[0] = static_cast<long>(FDeleteWindow);
-    Event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(&FServer, Target, False, NoEventMask, &Event);
+    SendWmDeleteWindow(FServer, Target);
     XFlush(&FServer);
   }
 
@@ -203,8 +194,6 @@ class TWatcher {
 
   Display& FServer;
   Atom FPidAtom;
-  Atom FProtocols;
-  Atom FDeleteWindow;
 };
 
 // Waits for Pid to end, at most Limit; its exit status, or nothing when it did not end.

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "x11_wm_delete.h"
+
 namespace {
 
 struct XFreeDeleter {
@@ -53,7 +55,6 @@ class Windows {
         FPid(Intern("_NET_WM_PID")),
         FName(Intern("_NET_WM_NAME")),
         FUtf8(Intern("UTF8_STRING")),
-        FProtocols(Intern("WM_PROTOCOLS")),
         FDelete(Intern("WM_DELETE_WINDOW")) {}
 
   // The first viewable window, anywhere in the tree, that matches and takes WM_DELETE_WINDOW.
@@ -62,14 +63,7 @@ class Windows {
   }
 
   void SendDelete(Window Target) {
-    XEvent Event{};
-    Event.xclient.type = ClientMessage;
-    Event.xclient.window = Target;
-    Event.xclient.message_type = FProtocols;
-    Event.xclient.format = 32;
-    Event.xclient.data.l[0] = static_cast<long>(FDelete);
-    Event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(&FConnection, Target, False, NoEventMask, &Event);
+    SendWmDeleteWindow(FConnection, Target);
     XSync(&FConnection, False);
   }
 
@@ -171,7 +165,6 @@ class Windows {
   Atom FPid;
   Atom FName;
   Atom FUtf8;
-  Atom FProtocols;
   Atom FDelete;
 };
 

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "x11_wm_delete.h"
+
 namespace window_test {
 
 namespace {
@@ -356,15 +358,7 @@ bmp::Image XConnection::SteadyScreenshot(const Rect& Area) {
 }
 
 void XConnection::SendDeleteWindow(WindowId Window) {
-  XEvent Event{};
-  Event.xclient.type = ClientMessage;
-  Event.xclient.window = Window;
-  Event.xclient.message_type = XInternAtom(F->Connection, "WM_PROTOCOLS", False);
-  Event.xclient.format = 32;
-  Event.xclient.data.l[0] =
-      static_cast<long>(XInternAtom(F->Connection, "WM_DELETE_WINDOW", False));
-  Event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(F->Connection, Window, False, NoEventMask, &Event);
+  SendWmDeleteWindow(*F->Connection, Window);
   XSync(F->Connection, False);
 }
 
