@@ -77,17 +77,6 @@ void WritePart(TLayout Layout, const TBitmap& Picture, const TRect& Part, int Le
   }
 }
 
-std::int64_t Area(const TRect& Rect) {
-  return static_cast<std::int64_t>(Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
-}
-
-bool IsEmpty(const TRect& Rect) { return Rect.Left >= Rect.Right || Rect.Top >= Rect.Bottom; }
-
-TRect Union(const TRect& A, const TRect& B) {
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-          std::max(A.Bottom, B.Bottom)};
-}
-
 // The part of Part (picture coordinates) that lies on the surface when the picture is placed
 // at (Left, Top).
 TRect OnSurface(const TRect& Part, int Left, int Top, const SDL_Surface& Screen) {

@@ -32,17 +32,6 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName) {
 // for them then takes the whole picture as changed). A tick of the game records a few dozen.
 constexpr std::size_t MaxChanges = 1024;
 
-std::int64_t Area(const TRect& Rect) {
-  return static_cast<std::int64_t>(Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
-}
-
-TRect Intersection(const TRect& A, const TRect& B) {
-  return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-          std::min(A.Bottom, B.Bottom)};
-}
-
-bool IsEmpty(const TRect& Rect) { return Rect.Left >= Rect.Right || Rect.Top >= Rect.Bottom; }
-
 }  // namespace
 
 int TCanvas::Width() const { return FOwner->FWidth; }

@@ -4,6 +4,7 @@
 // by pixel without a display. Only LoadFromFile touches the outside world.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +31,26 @@ struct TRect {
   int Right = 0;
   int Bottom = 0;
 };
+
+// For the canvas's record of changes and for whoever shows it (the frame presenter).
+// Whether Rect holds no pixel.
+constexpr bool IsEmpty(const TRect& Rect) {
+  return Rect.Left >= Rect.Right || Rect.Top >= Rect.Bottom;
+}
+// The number of pixels of a rectangle that is not empty.
+constexpr std::int64_t Area(const TRect& Rect) {
+  return static_cast<std::int64_t>(Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
+}
+// The pixels in both A and B; empty when they do not meet.
+constexpr TRect Intersection(const TRect& A, const TRect& B) {
+  return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+          std::min(A.Bottom, B.Bottom)};
+}
+// The smallest rectangle that holds both A and B.
+constexpr TRect Union(const TRect& A, const TRect& B) {
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+          std::max(A.Bottom, B.Bottom)};
+}
 
 // Raised by TBitmap::LoadFromFile when the file cannot be opened or read; names the file.
 class EFOpenError : public Exception {
