@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct SizeCase {
   int Width;
   int Height;
 };
+void PrintTo(const SizeCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class PngWriterSizes : public testing::TestWithParam<SizeCase> {};
 
