@@ -30,9 +30,6 @@ set(FIMBO_WEB_LINK_OPTIONS
 # the top-level CMakeLists.txt.
 function(fimbo_web_page_module)
   target_link_options(fimbo PRIVATE ${FIMBO_WEB_LINK_OPTIONS})
-  # The default pictures and the icon are drawn by the machine's own make_pictures and
-  # make_icon, found on PATH (scripts/build-web builds them), not by this build's ones under node.
-  set_property(TARGET make_pictures make_icon PROPERTY CROSSCOMPILING_EMULATOR)
 
   # The floor of such a page, for scripts/measure-web: the same platform code, no game.
   add_executable(web_floor EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web_floor.cpp

@@ -21,6 +21,7 @@
 #include "sdl_handles.h"
 #include "timer_schedule.h"
 #include "window_icon.h"
+#include "window_placement.h"
 
 TApplication Application;
 
@@ -220,6 +221,27 @@ void SetGameIcon([[maybe_unused]] SDL_Window& Window) {
 #endif
 }
 
+// Moves a new, hidden window into the usable area of the display it opens on when the form's
+// place would leave a part of it off that area (a small screen, a scaled one, a panel).
+void FitOnDisplay(SDL_Window& Window, const TForm& Form) {
+  const int Display = SDL_GetWindowDisplayIndex(&Window);
+  SDL_Rect Usable;
+  if (Display < 0 || SDL_GetDisplayUsableBounds(Display, &Usable) != 0) {
+    return;
+  }
+  TWindowFrame Frame;
+  if (SDL_GetWindowBordersSize(&Window, &Frame.Top, &Frame.Left, &Frame.Bottom, &Frame.Right) !=
+      0) {
+    Frame = {};
+  }
+  const TScreenPoint Wanted{Form.Left, Form.Top};
+  const TScreenPoint Place = PlaceWindow({Usable.x, Usable.y, Usable.w, Usable.h}, Wanted,
+                                         Form.ClientWidth, Form.ClientHeight, Frame);
+  if (Place != Wanted) {
+    SDL_SetWindowPosition(&Window, Place.X, Place.Y);
+  }
+}
+
 }  // namespace
 
 void TApplication::ShowForms() {
@@ -239,6 +261,7 @@ void TApplication::ShowForms() {
       throw Exception("Cannot create the window \"" + Form.Caption + "\": " + SdlError());
     }
     SetGameIcon(*Window);
+    FitOnDisplay(*Window, Form);
     Shown.push_back({&Form, std::move(Window), TFramePresenter(Form)});
   }
   for (std::size_t I = First; I < Shown.size(); ++I) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "bmp_file.h"
+#include "built_in_files.h"
 #include "integer.h"
 
 namespace {
@@ -195,8 +196,11 @@ void TBitmap::SetSize(int Width, int Height) {
 }
 
 void TBitmap::LoadFromFile(const std::string& FileName) {
-  const std::vector<std::uint8_t> Bytes = ReadWholeFile(FileName);
-  std::optional<TDecodedPicture> Picture = DecodeBmp(Bytes);
+  const TBuiltInFile* BuiltIn = FindBuiltInFile(FileName);
+  const std::vector<std::uint8_t> Read =
+      BuiltIn != nullptr ? std::vector<std::uint8_t>() : ReadWholeFile(FileName);
+  std::optional<TDecodedPicture> Picture =
+      DecodeBmp(BuiltIn != nullptr ? BuiltIn->Bytes : std::span<const std::uint8_t>(Read));
   if (!Picture || Picture->Width <= 0 || Picture->Height <= 0) {
     throw EInvalidGraphic(FileName);
   }

@@ -135,9 +135,10 @@ class TBitmap {
   void SetSize(int Width, int Height);
 
   // Replaces the picture with the BMP file FileName (a path relative to the working directory
-  // or absolute). Throws EFOpenError when the file cannot be opened or read and EInvalidGraphic
-  // when it is not a BMP with at least one pixel; the bitmap is unchanged then. Any alpha in the
-  // file is dropped: only TransparentColor makes pixels transparent.
+  // or absolute; a built-in file of that name when the entry switched those on,
+  // built_in_files.h). Throws EFOpenError when the file cannot be opened or read and
+  // EInvalidGraphic when it is not a BMP with at least one pixel; the bitmap is unchanged then. Any
+  // alpha in the file is dropped: only TransparentColor makes pixels transparent.
   void LoadFromFile(const std::string& FileName);
 
   // The pixels, row by row from the top; Width() * Height() of them.

@@ -1,13 +1,49 @@
-// The entry: creates the main window from its layout and runs the game until the window is
-// closed (exit code 0), the game is won (exit code 0), or an error ends it (exit code 1).
+// The entry: answers --help and --version, then creates the main window from its layout and
+// runs the game until the window is closed (exit code 0), the game is won (exit code 0), or an
+// error ends it (exit code 1). A wrong option ends it with exit code 2.
 #include <exception>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "application.h"
+#include "command_line.h"
+#include "default_pictures.h"
 #include "dialogs.h"
 #include "unit1.h"
 
-int main() {
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: fimbo [--help | --version]\n"
+    "\n"
+    "Fimbo a kluce, a small arcade game: steer Fimbo with the arrow keys and catch\n"
+    "the ten winged keys. Close the window to stop.\n"
+    "\n"
+    "Pictures: the game plays pozadie.bmp, fimbo.bmp and kluc0.bmp to kluc3.bmp from\n"
+    "the directory it is started in. When that holds none of them it plays its own;\n"
+    "when it holds some but not all, it names the first one missing.\n"
+    "\n"
+    "Exit status: 0 when the game is won or its window is closed; 1 when it could not\n"
+    "start (a picture could not be read, no display) or stopped on an error; 2 for an\n"
+    "option it does not know.\n"
+    "\n"
+    "More: the manual page (man fimbo) on Linux, README.txt beside fimbo.exe on Windows.\n";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc > 1) {
+    UseParentConsole();
+    const std::vector<std::string_view> Arguments(argv + 1, argv + argc);
+    if (const std::optional<int> ExitCode =
+            AnswerOptions(Arguments, {"fimbo", FIMBO_VERSION, Usage}, std::cout, std::cerr)) {
+      return *ExitCode;
+    }
+  }
   try {
+    UseBuiltInFilesWhenNoneOnDisk(DefaultPictures());
     RequireDerivedFormResource = true;
     Application.Initialize();
     Application.CreateForm(Form1);

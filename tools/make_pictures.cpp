@@ -1,8 +1,9 @@
-// make_pictures OUTPUT_DIR
+// make_pictures OUTPUT_DIR [SOURCE_FILE]
 //
 // Draws the game's six default pictures (background, player figure, four key frames) and writes
 // them as 24-bit BMP files. Everything is computed from fixed numbers, so every run produces the
-// same pictures.
+// same pictures. With SOURCE_FILE, also writes the same files' bytes as the C++ definition of
+// DefaultPictures (platform/default_pictures.h), which the game carries.
 
 #include <algorithm>
 #include <array>
@@ -657,11 +658,35 @@ std::vector<NamedPicture> DrawAllPictures() {
   return Pictures;
 }
 
+// The C++ definition of DefaultPictures: every file's bytes in an array of its own.
+std::string DefaultPicturesSource(const std::vector<NamedPicture>& Pictures) {
+  std::string Out =
+      "// Written by tools/make_pictures at build time: the game's own pictures, as BMP files.\n"
+      "#include <cstdint>\n\n"
+      "#include \"default_pictures.h\"\n\n"
+      "namespace {\n";
+  std::string Table = "constexpr TBuiltInFile Files[] = {\n";
+  for (std::size_t I = 0; I < Pictures.size(); ++I) {
+    const std::string Array = "File" + std::to_string(I);
+    Out += "constexpr std::uint8_t " + Array + "[] = {\n";
+    const std::vector<std::uint8_t> Bytes = bmp::Encode24(Pictures[I].Pixels);
+    for (std::size_t At = 0; At < Bytes.size(); ++At) {
+      Out += std::to_string(Bytes[At]);
+      Out += (At + 1) % 24 == 0 || At + 1 == Bytes.size() ? ",\n" : ",";
+    }
+    Out += "};\n";
+    Table += "    {\"" + Pictures[I].FileName + "\", " + Array + "},\n";
+  }
+  Out += Table + "};\n}  // namespace\n\n";
+  Out += "std::span<const TBuiltInFile> DefaultPictures() { return Files; }\n";
+  return Out;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::cerr << "usage: make_pictures OUTPUT_DIR\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: make_pictures OUTPUT_DIR [SOURCE_FILE]\n";
     return 1;
   }
   const std::filesystem::path OutputDir = argv[1];
@@ -675,8 +700,13 @@ int main(int argc, char* argv[]) {
   }
 
   try {
-    for (const NamedPicture& Picture : DrawAllPictures()) {
+    const std::vector<NamedPicture> Pictures = DrawAllPictures();
+    for (const NamedPicture& Picture : Pictures) {
       bmp::Write24(OutputDir / Picture.FileName, Picture.Pixels);
+    }
+    if (argc == 3) {
+      const std::string Source = DefaultPicturesSource(Pictures);
+      bmp::WriteBytes(argv[2], std::vector<std::uint8_t>(Source.begin(), Source.end()));
     }
   } catch (const std::exception& Failure) {
     std::cerr << "make_pictures: " << Failure.what() << '\n';

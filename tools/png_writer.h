@@ -12,9 +12,9 @@ struct RgbaImage {
   std::vector<std::uint8_t> Bytes;
 };
 
-// The bytes of a PNG file of Picture (8-bit RGBA, no interlacing). The image data is zlib
-// stored blocks, uncompressed: every PNG reader takes them, and the icons are small. Throws
-// std::invalid_argument if Bytes does not hold Width x Height pixels or a size is not positive.
+// Called by make_icon: the bytes of a PNG file of Picture (8-bit RGBA, no interlacing),
+// written by libpng. Throws std::invalid_argument if Bytes does not hold Width x Height pixels
+// or a size is not positive, std::runtime_error if libpng cannot write it.
 [[nodiscard]] std::vector<std::uint8_t> EncodePng(const RgbaImage& Picture);
 
 }  // namespace png

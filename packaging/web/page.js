@@ -30,6 +30,29 @@
     Context.fillRect(0, 0, Canvas.width, Canvas.height);
   }
 
+  // The game's message boxes are the browser's alert. A program that ends closes its canvas
+  // (SDL sizes it to nothing), so the frame under the latest box is kept, to be shown again
+  // beneath the page's message.
+  let frameUnderBox = null;
+  const Alert = window.alert.bind(window);
+  window.alert = (text) => {
+    frameUnderBox = null;
+    if (Canvas.width > 0 && Canvas.height > 0) {
+      frameUnderBox = document.createElement('canvas');
+      frameUnderBox.width = Canvas.width;
+      frameUnderBox.height = Canvas.height;
+      frameUnderBox.getContext('2d').drawImage(Canvas, 0, 0);
+    }
+    Alert(text);
+  };
+
+  function showLastFrame() {
+    clearCanvas();
+    if (frameUnderBox !== null) {
+      Canvas.getContext('2d').drawImage(frameUnderBox, 0, 0);
+    }
+  }
+
   function say(text) {
     delete State.dataset.exitCode;
     State.textContent = text;
@@ -72,17 +95,21 @@
     if (game === run) {
       game = null;
     }
-    clearCanvas();
     if (run.replaced) {
       run.replaced();
       return;
     }
+    // The last frame stays on the canvas beneath the message.
+    showLastFrame();
     if (code === 0) {
-      say('The game is over (exit code 0).');
+      say('You caught every key! Play again, or choose pictures of your own below.');
     } else {
-      const Text = run.errors.join('\n') || reason || 'the program stopped';
-      say(`The game could not go on (exit code ${code ?? 'none'}): ${Text}`);
+      const Text = run.errors.join('\n') || reason || 'The game stopped';
+      const Sentence = /[.!?]$/.test(Text) ? Text : `${Text}.`;
+      say(`${Sentence} Choose all six pictures (pozadie.bmp, fimbo.bmp, kluc0.bmp … kluc3.bmp) ` +
+        'below to play with your own, or reload the page to play with the game\'s own.');
     }
+    // For the page's tests: how the program ended (empty when it did not end by itself).
     State.dataset.exitCode = String(code ?? '');
     Again.hidden = false;
     Again.focus();
@@ -90,6 +117,7 @@
 
   function start(pictures) {
     lastPictures = pictures;
+    frameUnderBox = null;
     say('');
     Again.hidden = true;
     clearCanvas();
@@ -152,6 +180,13 @@
   });
 
   clearCanvas();
+  // Opened from the disk, the browser fetches nothing: the page has to come from a server.
+  if (window.location.protocol === 'file:') {
+    say('This page must be served by a web server: browsers load no game from a file opened ' +
+      'from the disk. In this folder, run  python3 -m http.server  and open ' +
+      'http://localhost:8000/ in the browser.');
+    return;
+  }
   Canvas.focus();
   defaultPictures().then(start);
 })();

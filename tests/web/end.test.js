@@ -1,13 +1,19 @@
-// How a game ends on the page: won ("GRATULUJEM", exit code 0, play again), or unable to start
-// because a picture cannot be read (the named error, exit code 1, no frame).
+// How a game ends on the page: won ("GRATULUJEM", exit code 0, the last frame left, play
+// again), or unable to start because a picture cannot be read (the named error and what to do,
+// exit code 1, no frame); and the page opened from the disk, which says how to serve it.
 import assert from 'node:assert/strict';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { compare, placePattern, sprite, startFrame } from './lib/bmp.js';
 import { launchChromium, waitFor } from './lib/browser.js';
 import { GamePage, MessageBoxTitle, pictureFiles } from './lib/game-page.js';
-import { serveSite } from './lib/server.js';
+import { serveSite, SiteDirectory } from './lib/server.js';
 
 const WholeClientArea = { left: 0, top: 0, width: 801, height: 601 };
+// What the page tells a player after an error.
+const WhatToDo = 'Choose all six pictures (pozadie.bmp, fimbo.bmp, kluc0.bmp \u2026 kluc3.bmp) ' +
+  'below to play with your own, or reload the page to play with the game\'s own.';
 
 describe('the end of a game', () => {
   let chromium;
@@ -36,12 +42,16 @@ describe('the end of a game', () => {
         await Game.waitForDialog(1);
         assert.deepEqual(Game.dialogs, [`${MessageBoxTitle}\n\nGRATULUJEM`]);
         assert.equal(await Game.waitForExitCode(), 0);
-        assert.equal(await Game.stateText(), 'The game is over (exit code 0).');
+        assert.equal(await Game.stateText(),
+          'You caught every key! Play again, or choose pictures of your own below.');
 
         const [Box] = await Game.boxes();
         const Under = compare(GamePage.boxFrame(Box), startFrame(Pozadie, Fimbo), WholeClientArea);
         assert.equal(Under.count, 0, `the frame under the box: ${Under.firstFew}`);
         assert.equal((await Game.frames()).length, Box.frames, 'a frame after the box');
+        // The last frame stays beneath the page's message.
+        const Left = compare(await Game.canvas(), startFrame(Pozadie, Fimbo), WholeClientArea);
+        assert.equal(Left.count, 0, `the canvas after the game: ${Left.firstFew}`);
 
         // Play again: a fresh start with the same pictures, to the same end.
         assert.equal(await Game.page.$eval('#again', (button) => button.hidden), false);
@@ -84,7 +94,7 @@ describe('a picture that cannot be read', () => {
       try {
         assert.equal(await Game.waitForExitCode(), 1);
         assert.deepEqual(Game.dialogs, [`${MessageBoxTitle}\n\n${Case.message}`]);
-        assert.match(await Game.stateText(), new RegExp(`exit code 1\\): ${Case.message}$`));
+        assert.equal(await Game.stateText(), `${Case.message}. ${WhatToDo}`);
         assert.deepEqual(await Game.frames(), [], 'a frame was put on the canvas');
         const Shown = await Game.canvas();
         assert.ok(Shown.pixels.every((value) => value === 255), 'the canvas is not white');
@@ -111,10 +121,39 @@ describe('a picture that cannot be read', () => {
         // A game's window shows white first; the default game's last ticks are all that came.
         const Frames = (await Game.frames()).slice(Before);
         assert.ok(Frames.every((frame) => !frame.white), 'the failed game showed its window');
-        await waitFor(async () => (await Game.stateText()) !== '', 'the page to say why');
+        await waitFor(async () => (await Game.stateText()) ===
+          `Unable to open file "kluc2.bmp". ${WhatToDo}`, 'the page to say why');
       } finally {
         await Game.close();
         await Site.close();
       }
     });
+});
+
+describe('the page opened from the disk', () => {
+  let chromium;
+
+  before(async () => {
+    chromium = await launchChromium();
+  });
+  after(async () => {
+    await chromium?.close();
+  });
+
+  it('says that it must be served by a web server, and how, and starts no game', async () => {
+    const Game = await GamePage.open(chromium.browser,
+      pathToFileURL(path.join(SiteDirectory, 'index.html')).href);
+    try {
+      await waitFor(async () => (await Game.stateText()) !== '', 'the page to say why');
+      assert.equal(await Game.stateText(), 'This page must be served by a web server: browsers ' +
+        'load no game from a file opened from the disk. In this folder, run  python3 -m ' +
+        'http.server  and open http://localhost:8000/ in the browser.');
+      assert.equal(await Game.page.$eval('#state', (state) => state.dataset.exitCode ?? null),
+        null);
+      assert.deepEqual(Game.dialogs, []);
+      assert.deepEqual(await Game.frames(), []);
+    } finally {
+      await Game.close();
+    }
+  });
 });

@@ -9,8 +9,8 @@ import { GamePage } from './lib/game-page.js';
 import { serveSite, SiteDirectory } from './lib/server.js';
 
 const Caption = 'Fimbo a k\u013E\u00FA\u010De - Orlenda';
-const SiteFiles = ['index.html', 'page.js', 'page.css', 'fimbo.js', 'fimbo.wasm', 'pozadie.bmp',
-  'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp', 'kluc3.bmp'];
+const SiteFiles = ['index.html', 'page.js', 'page.css', 'icon.png', 'fimbo.js', 'fimbo.wasm',
+  'pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp', 'kluc3.bmp'];
 // Keys keep their top edge within 0 ... 400 at the end of every tick.
 const KeysLowestTop = 400;
 
@@ -98,9 +98,20 @@ describe('the page with the default pictures', () => {
     assert.equal(Differences.count, 0, Differences.firstFew);
   });
 
-  it('loads only its own files and allows only its own script and WebAssembly', async () => {
-    assert.deepEqual([...new Set(site.requests)].filter((name) => !SiteFiles.includes(name)),
-      ['favicon.ico'].filter((name) => site.requests.includes(name)));
+  it('loads only its own files and allows only its own script, WebAssembly and icon', async () => {
+    assert.deepEqual([...new Set(site.requests)].filter((name) => !SiteFiles.includes(name)), []);
+    // Its icon: a PNG of the site, named by the page (so no browser asks for /favicon.ico).
+    const Icon = await game.page.$eval('link[rel="icon"]', (link) => link.getAttribute('href'));
+    assert.equal(Icon, 'icon.png');
+    const Png = await readFile(path.join(SiteDirectory, Icon));
+    assert.deepEqual([...Png.subarray(0, 8)], [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]);
+    const Fetched = await game.page.evaluate(async (href) => {
+      const Image = new window.Image();
+      Image.src = href;
+      await Image.decode();
+      return [Image.naturalWidth, Image.naturalHeight];
+    }, Icon);
+    assert.deepEqual(Fetched, [64, 64], 'the page cannot show its icon');
     const Html = await readFile(path.join(SiteDirectory, 'index.html'), 'utf8');
     const Policy = Html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/)?.[1];
     assert.ok(Policy, 'no Content-Security-Policy');
@@ -110,6 +121,7 @@ describe('the page with the default pictures', () => {
     assert.deepEqual(Directives['script-src'], ["'self'", "'wasm-unsafe-eval'"]);
     assert.deepEqual(Directives['connect-src'], ["'self'"]);
     assert.deepEqual(Directives['style-src'], ["'self'"]);
+    assert.deepEqual(Directives['img-src'], ["'self'"]);
     assert.doesNotMatch(Html, /<script(?![^>]*\bsrc=)[^>]*>/, 'an inline script');
     assert.doesNotMatch(Html, /<style|\sstyle=|\son[a-z]+=/, 'inline style or handler');
     assert.deepEqual(game.errors, []);

@@ -134,6 +134,10 @@ bmp::Image StartFrame(const bmp::Image& Pozadie, const bmp::Image& Fimbo) {
 // One test's X server, its game, and what it needs to watch them.
 class WindowTest : public ::testing::Test {
  protected:
+  WindowTest() = default;
+  // On a screen of Width x Height instead.
+  WindowTest(int Width, int Height) : Display{Width, Height} {}
+
   void TearDown() override {
     if (HasFailure()) {
       ShowWhatWasOnTheScreen();
@@ -364,6 +368,98 @@ TEST_P(DefaultPictures, ShowsTheCaptionThePlaceAndTheFirstFrame) {
 // The caption comes out right whatever the user's locale says about characters.
 INSTANTIATE_TEST_SUITE_P(Locales, DefaultPictures,
                          ::testing::Values(Locale{"Utf8Locale", "C.UTF-8"}, Locale{"CLocale", "C"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- The pictures the game carries ---------------------------------------------------------------
+
+// Started in a directory that holds none of the six, the game plays its own: the pictures the
+// build drew beside it, which it carries.
+TEST_F(WindowTest, PlaysItsOwnPicturesWhereTheDirectoryHoldsNone) {
+  std::ofstream(Directory.Path() / "notes.txt") << "not a picture of the game's\n";
+  const bmp::Image Pozadie = ReadBmp24(DefaultPicturesDirectory() / "pozadie.bmp");
+  const bmp::Image Fimbo = ReadBmp24(DefaultPicturesDirectory() / "fimbo.bmp");
+  const bmp::Image Kluc = ReadBmp24(DefaultPicturesDirectory() / "kluc1.bmp");
+  StartGame();
+  const WindowId Window = GameWindow();
+  const bmp::Image Expected =
+      ClientArea(StartFrame(Pozadie, Fimbo), WindowPlace.Width, WindowPlace.Height);
+  const int KeysReach = KeysLowestTop + Kluc.Height + 1;
+  const Differences Below = WaitForPixels(Window, Expected, {0, KeysReach, 800, 600 - KeysReach});
+  EXPECT_EQ(Below.Count, 0) << Below.FirstFew;
+}
+
+// --- Options ------------------------------------------------------------------------------------
+
+struct Option {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  int ExitCode;
+  const char* Says;  // the start of what it writes
+};
+
+class Options : public ::testing::TestWithParam<Option> {};
+
+// Answered before any window or picture: without a display, in a directory whose only
+// picture is broken, nothing but the answer comes out.
+TEST_P(Options, AreAnsweredWithoutADisplayOrAPicture) {
+  const Option& Case = GetParam();
+  const TemporaryDirectory Directory;
+  std::ofstream(Directory.Path() / "pozadie.bmp") << "not a picture\n";
+  LaunchOptions Launch;
+  Launch.Arguments = {GameExecutable().string()};
+  Launch.Arguments.insert(Launch.Arguments.end(), Case.Arguments.begin(), Case.Arguments.end());
+  Launch.WorkingDirectory = Directory.Path();
+  Launch.OutputFile = Directory.Path() / "output";
+  Launch.Environment = {{"DISPLAY", std::nullopt},
+                        {"WAYLAND_DISPLAY", std::nullopt},
+                        {"SDL_VIDEODRIVER", std::nullopt}};
+  const ExitStatus Status = RunToEnd(Launch, Patience);
+  const std::string Output = ReadText(Launch.OutputFile);
+  EXPECT_TRUE(Status.IsExitCode(Case.ExitCode)) << Status.Describe() << ": " << Output;
+  EXPECT_EQ(Output.rfind(Case.Says, 0), 0U) << Output;
+  EXPECT_EQ(Output.find("no display is available"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("pozadie.bmp\""), std::string::npos) << Output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Options,
+    ::testing::Values(Option{"Help", {"--help"}, 0, "Usage: fimbo [--help | --version]\n"},
+                      Option{"Version", {"--version"}, 0, "fimbo " FIMBO_VERSION "\n"},
+                      Option{"Unknown",
+                             {"--fullscreen"},
+                             2,
+                             "fimbo: unknown option \"--fullscreen\"\nUsage: fimbo"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- Where the window goes -----------------------------------------------------------------------
+
+struct Screen {
+  const char* Name;
+  int Width;
+  int Height;
+  int Left;  // where the client area's top-left corner must be
+  int Top;
+};
+
+class Placement : public WindowTest, public ::testing::WithParamInterface<Screen> {
+ protected:
+  Placement() : WindowTest(GetParam().Width, GetParam().Height) {}
+};
+
+// The window keeps its size and lies wholly on the screen; where it fits, at 504, 111.
+TEST_P(Placement, TheWholeWindowLiesOnTheScreen) {
+  const Screen& Case = GetParam();
+  StartGame();
+  const WindowId Window = GameWindow();
+  const auto State = X.StateOf(Window);
+  ASSERT_TRUE(State.has_value());
+  EXPECT_EQ(State->Place, (Rect{Case.Left, Case.Top, WindowPlace.Width, WindowPlace.Height}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Placement,
+                         ::testing::Values(Screen{"Xga1024x768", 1024, 768, 223, 111},
+                                           Screen{"Hd1280x720", 1280, 720, 479, 111},
+                                           Screen{"FullHd1920x1080", 1920, 1080, 504, 111}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // --- Steering ------------------------------------------------------------------------------------
@@ -708,8 +804,8 @@ TEST_P(UnreadablePictures, NamesTheFileAndEndsWithExitCode1) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadablePictures,
     ::testing::Values(
-        UnreadablePicture{"NoPictures",
-                          {PictureFiles.begin(), PictureFiles.end()},
+        UnreadablePicture{"OnlyTheBackground",
+                          {PictureFiles.begin() + 1, PictureFiles.end()},
                           nullptr,
                           "Unable to open file \"fimbo.bmp\""},
         UnreadablePicture{

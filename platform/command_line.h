@@ -1,0 +1,26 @@
+// The program's options, by the conventions of a Linux program: --help and --version.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+// What the program says about itself.
+struct TProgramTexts {
+  std::string_view Name;     // as it is typed: "fimbo"
+  std::string_view Version;  // "1.0.0"
+  std::string_view Usage;    // the text --help prints, ending in a newline
+};
+
+// Called by the entry with its arguments (argv without the program's name), before it opens
+// a window or reads a picture. No arguments: nullopt, the program goes on. "--help": Usage on
+// Out, exit code 0. "--version": "NAME VERSION" on Out, exit code 0. Anything else: a line
+// naming the first argument it does not know and Usage on Err, exit code 2.
+std::optional<int> AnswerOptions(std::span<const std::string_view> Arguments,
+                                 const TProgramTexts& Texts, std::ostream& Out, std::ostream& Err);
+
+// Called by the entry before it answers options. On Windows a GUI program started from a
+// console has no standard output of its own: this connects its standard output and error to
+// that console, unless they already go somewhere (a file, a pipe). Elsewhere it does nothing.
+void UseParentConsole();
