@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { compare, placePattern, sprite, startFrame } from './lib/bmp.js';
-import { launchChromium, waitFor } from './lib/browser.js';
+import { launchBrowser, waitFor } from './lib/browser.js';
 import { GamePage, MessageBoxTitle, pictureFiles } from './lib/game-page.js';
 import { serveSite } from './lib/server.js';
 
@@ -15,7 +15,7 @@ describe('the end of a game', () => {
 
   before(async () => {
     site = await serveSite();
-    chromium = await launchChromium();
+    chromium = await launchBrowser();
   });
   after(async () => {
     await chromium?.close();
@@ -71,7 +71,7 @@ describe('a picture that cannot be read', () => {
   let chromium;
 
   before(async () => {
-    chromium = await launchChromium();
+    chromium = await launchBrowser();
   });
   after(async () => {
     await chromium?.close();
