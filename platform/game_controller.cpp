@@ -24,19 +24,20 @@ std::uint8_t PadBit(TArrow Arrow) {
   return 0U;
 }
 
+constexpr std::array<std::pair<SDL_GameControllerButton, TArrow>, 4> DpadButtons{{
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, TArrow::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, TArrow::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, TArrow::Right},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, TArrow::Down},
+}};
+
 std::optional<TArrow> ArrowOfDpadButton(Uint8 Button) {
-  switch (Button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return TArrow::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return TArrow::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return TArrow::Right;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return TArrow::Down;
-    default:
-      return std::nullopt;
+  for (const auto& [DpadButton, Arrow] : DpadButtons) {
+    if (DpadButton == Button) {
+      return Arrow;
+    }
   }
+  return std::nullopt;
 }
 
 std::uint8_t PadOfHat(Uint8 Hat) {
@@ -82,7 +83,7 @@ TGameControllers::TDevice* TGameControllers::Find(SDL_JoystickID Id) {
   return nullptr;
 }
 
-void TGameControllers::Add(int DeviceIndex) {
+void TGameControllers::Add(int DeviceIndex, const TArrowSink& Send) {
   TDevice Device;
   if (SDL_IsGameController(DeviceIndex) == SDL_TRUE) {
     Device.Controller.reset(SDL_GameControllerOpen(DeviceIndex));
@@ -96,8 +97,31 @@ void TGameControllers::Add(int DeviceIndex) {
     }
   }
   // A device that cannot be opened (gone again already, say) is left out.
-  if (Device.Id >= 0 && Find(Device.Id) == nullptr) {
-    FDevices.push_back(std::move(Device));
+  if (Device.Id < 0 || Find(Device.Id) != nullptr) {
+    return;
+  }
+  FDevices.push_back(std::move(Device));
+  // What is held as it is plugged in counts at once: SDL reports no change for it.
+  TDevice& Added = FDevices.back();
+  if (Added.Controller) {
+    SDL_GameController* Controller = Added.Controller.get();
+    std::uint8_t Pad = 0;
+    for (const auto& [Button, Arrow] : DpadButtons) {
+      if (SDL_GameControllerGetButton(Controller, Button) != 0) {
+        Pad |= PadBit(Arrow);
+      }
+    }
+    SetPad(Added, Pad, Send);
+    MoveStick(Added, SDL_GameControllerGetAxis(Controller, SDL_CONTROLLER_AXIS_LEFTX),
+              SDL_GameControllerGetAxis(Controller, SDL_CONTROLLER_AXIS_LEFTY), Send);
+  } else {
+    SDL_Joystick* Joystick = Added.Joystick.get();
+    if (SDL_JoystickNumHats(Joystick) > 0) {
+      SetPad(Added, PadOfHat(SDL_JoystickGetHat(Joystick, 0)), Send);
+    }
+    if (SDL_JoystickNumAxes(Joystick) >= 2) {
+      MoveStick(Added, SDL_JoystickGetAxis(Joystick, 0), SDL_JoystickGetAxis(Joystick, 1), Send);
+    }
   }
 }
 
@@ -149,7 +173,7 @@ void TGameControllers::MoveStick(TDevice& Device, std::optional<std::int32_t> X,
 void TGameControllers::Handle(const SDL_Event& Event, const TArrowSink& Send) {
   switch (Event.type) {
     case SDL_JOYDEVICEADDED:
-      Add(Event.jdevice.which);
+      Add(Event.jdevice.which, Send);
       return;
     case SDL_JOYDEVICEREMOVED:
       Remove(Event.jdevice.which, Send);

@@ -33,8 +33,9 @@ class TGameControllers {
   // and ends the subsystem. Arrows still held are not let go: nothing receives them any more.
   void Close();
 
-  // Called by the event loop for every event: a device plugged in is opened, one pulled out
-  // is closed (letting go any arrow it held), and the d-pad, hat and stick movements of the
+  // Called by the event loop for every event: a device plugged in is opened (pressing any
+  // arrow it holds already), one pulled out is closed (letting go any arrow it held), and the
+  // d-pad, hat and stick movements of the
   // opened devices become arrows sent to Send. Every other event, and every other button or
   // axis, is ignored.
   void Handle(const SDL_Event& Event, const TArrowSink& Send);
@@ -54,7 +55,7 @@ class TGameControllers {
   };
 
   TDevice* Find(SDL_JoystickID Id);
-  void Add(int DeviceIndex);
+  void Add(int DeviceIndex, const TArrowSink& Send);
   void Remove(SDL_JoystickID Id, const TArrowSink& Send);
   static void SetPad(TDevice& Device, std::uint8_t Pad, const TArrowSink& Send);
   static void MoveStick(TDevice& Device, std::optional<std::int32_t> X,

@@ -208,6 +208,31 @@ TEST_F(GameControllers, DevicesPluggedInAndPulledOutWhileRunning) {
   EXPECT_EQ(Button(Third, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), Keys{"up 37"});
 }
 
+// A device plugged in with an arrow already held: that arrow is pressed as it arrives, although
+// SDL reports no change of it.
+TEST_F(GameControllers, ArrowsHeldAsADeviceIsPluggedInCountAtOnce) {
+  for (const bool Mapped : {true, false}) {
+    const SDL_VirtualJoystickDesc Desc = Mapped ? ControllerDesc() : JoystickDesc();
+    const int Index = SDL_JoystickAttachVirtualEx(&Desc);
+    ASSERT_GE(Index, 0) << SDL_GetError();
+    const SDL_JoystickID Id = SDL_JoystickGetDeviceInstanceID(Index);
+    Attached.push_back(Id);
+    // Held before the controllers open it: set through a handle of the test's own.
+    SDL_Joystick* Early = SDL_JoystickOpen(Index);
+    ASSERT_NE(Early, nullptr);
+    if (Mapped) {
+      SDL_JoystickSetVirtualButton(Early, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_PRESSED);
+    } else {
+      SDL_JoystickSetVirtualHat(Early, 0, SDL_HAT_DOWN);
+    }
+    SDL_JoystickUpdate();
+    EXPECT_EQ(Pump(), Keys{"down 40"}) << (Mapped ? "controller" : "joystick");
+    Detach(Id);
+    SDL_JoystickClose(Early);
+    EXPECT_EQ(Pump(), Keys{});
+  }
+}
+
 TEST_F(GameControllers, AJoystickWithoutAMappingSteersWithItsHatAndFirstTwoAxes) {
   const SDL_JoystickID Stick = Attach(JoystickDesc());
   ASSERT_EQ(Controllers.Count(), 1U);
