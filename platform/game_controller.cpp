@@ -61,6 +61,7 @@ std::uint8_t PadOfHat(Uint8 Hat) {
 
 bool TGameControllers::Open() {
   if (!FOpen) {
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     FOpen = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   return FOpen;

@@ -23,11 +23,21 @@ class TGameControllers {
   TGameControllers& operator=(const TGameControllers&) = delete;
   ~TGameControllers() { Close(); }
 
-  // Called by the application once its video is open: starts SDL's game-controller subsystem.
-  // Devices already plugged in then arrive as events. With no device this costs nothing per
-  // event wait (SDL polls only while a joystick is there) and starts no thread. Returns false
-  // when the subsystem cannot start; the game then plays on without controllers.
+  // Called by the application once its video is open: starts SDL's game-controller subsystem,
+  // its devices read only through ReadDevices. Devices already plugged in then arrive as
+  // events. Starts no thread, and adds no wake-up to the event wait, with a device or without.
+  // Returns false when the subsystem cannot start; the game then plays on without controllers.
   bool Open();
+
+  // Called by the event wait each time it wakes, before the events are handled: has SDL read
+  // the devices, queueing their changes as events. SDL reads them only when asked: on its own
+  // it would read them on every look at its queue, and its event wait would then poll every
+  // millisecond while a joystick is plugged in. Does nothing when the subsystem is not open.
+  static void ReadDevices() {
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
+      SDL_JoystickUpdate();
+    }
+  }
 
   // Called by the application before SDL ends (and by the destructor): closes every device
   // and ends the subsystem. Arrows still held are not let go: nothing receives them any more.

@@ -90,6 +90,7 @@ class GameControllers : public testing::Test {
   // Every event there is, as the event loop hands them on; returns what the form received
   // since the last call.
   std::vector<std::string> Pump() {
+    TGameControllers::ReadDevices();
     SDL_Event Event;
     while (SDL_PollEvent(&Event) != 0) {
       Controllers.Handle(Event,

@@ -6,7 +6,7 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { compare, decode24, startFrame } from './lib/bmp.js';
-import { launchBrowser } from './lib/browser.js';
+import { BrowserName, launchBrowser, waitFor } from './lib/browser.js';
 import { GamePage } from './lib/game-page.js';
 import { serveSite, SiteDirectory } from './lib/server.js';
 
@@ -76,4 +76,26 @@ describe('the page in a desktop browser window', () => {
         }
       });
   }
+
+  // A laptop with a touch screen whose browser says its pointer is fine (a mouse's).
+  it('shows the pad from the first touch on, beside the playfield', {
+    skip: BrowserName === 'chromium' ? false : 'this browser\'s driver gives no touches here',
+  }, async () => {
+    const Game = await GamePage.open(browser.browser, site.url,
+      { viewport: { width: 1280, height: 800 } });
+    try {
+      await Game.waitForFrames(3, 'the first ticks');
+      assert.equal(await Game.padKeys(), null, 'a pad before any touch');
+      const Before = await Game.shownPicture();
+      await Game.page.touchscreen.tap(Before.left + 5, Before.top + 5);
+      const Keys = await waitFor(() => Game.padKeys(), 'the pad after the first touch');
+      const Shown = await Game.shownPicture();
+      for (const [Name, Key] of Object.entries(Keys)) {
+        assert.ok(Key.left >= Shown.left + Shown.width, `${Name} over the playfield`);
+      }
+      assert.ok(Shown.width < Before.width, 'the playfield did not make room');
+    } finally {
+      await Game.close();
+    }
+  });
 });

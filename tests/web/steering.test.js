@@ -10,7 +10,7 @@ import { Figure, FloorY, heldThenLetGo, Kluc, movingSteps, openSteeringGame, pos
 
 // Among them the keys whose browser key codes border on the arrows' 37-40 (End 35, Home 36,
 // Insert 45, Delete 46), and the number pad's 4, 8 and 5 (Num Lock on), which bear arrows.
-const NotArrows = ['KeyA', 'Space', 'Escape', 'Enter', 'Digit1', 'F2', 'ShiftLeft', 'End',
+const NotArrows = ['KeyA', ' ', 'Escape', 'Enter', 'Digit1', 'F2', 'ShiftLeft', 'End',
   'Home', 'Insert', 'Delete', 'Numpad4', 'Numpad8', 'Numpad5'];
 
 describe('steering with the arrow keys', () => {

@@ -9,14 +9,16 @@ import { serveSite } from './lib/server.js';
 import { heldThenLetGo, movingSteps, openSteeringGame, positions,
   waitForStandstill } from './lib/steering.js';
 
-export const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
   hasTouch: true };
 const PhoneLandscape = { ...Phone, width: 844, height: 390 };
 // The size of a thumb's touch, in CSS pixels (about 9 mm).
 const Thumb = 48;
 
-// Chromium alone emulates a phone's screen with touch; Firefox's driver has no touch emulation.
-const TouchSkip = BrowserName === 'chromium' ? false : 'no touch emulation in this browser';
+// Firefox's driver emulates no touch screen, and cannot give touches on this desktop build
+// (input.performActions with touch fails: NS_ERROR_ILLEGAL_VALUE).
+const TouchSkip = BrowserName === 'chromium' ? false
+  : 'this browser\'s driver gives no touches here';
 
 describe('the page on a phone', { skip: TouchSkip }, () => {
   let browser;

@@ -107,7 +107,13 @@ export class GamePage {
       this.dialogs.push(dialog.message());
       await dialog.accept();
     });
-    page.on('pageerror', (error) => this.errors.push(error.message));
+    // Firefox asks for /favicon.ico on its own and reports the page's policy refusing it as an
+    // error of the page; the page names no icon, so that is no error of its scripts.
+    page.on('pageerror', (error) => {
+      if (!/Content-Security-Policy.*\/favicon\.ico/.test(error.message)) {
+        this.errors.push(error.message);
+      }
+    });
   }
 
   // Opens the page in a new tab. track: the colour whose place each frame records; viewport:
