@@ -102,9 +102,9 @@ std::vector<std::string> Changes(Arrow Held, const std::vector<std::int32_t>& Xs
 }
 
 std::vector<std::int32_t> Trembling(std::int32_t Around, std::int32_t By) {
-  std::vector<std::int32_t> Xs;
-  for (int I = 0; I < 20; ++I) {
-    Xs.push_back(I % 2 == 0 ? Around + By : Around - By);
+  std::vector<std::int32_t> Xs(20);
+  for (std::size_t I = 0; I < Xs.size(); ++I) {
+    Xs[I] = I % 2 == 0 ? Around + By : Around - By;
   }
   return Xs;
 }

@@ -3,9 +3,9 @@
 // steer as the arrow keys do, its other buttons do nothing, and a pad plugged in or pulled out
 // while the game runs is taken or let go.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { launchBrowser, waitFor } from './lib/browser.js';
-import { serveSite } from './lib/server.js';
+import { afterEach, describe, it } from 'node:test';
+import { waitFor } from './lib/browser.js';
+import { siteAndBrowser } from './lib/suite.js';
 import { FloorY, heldThenLetGo, movingSteps, openSteeringGame, positions,
   waitForStandstill } from './lib/steering.js';
 
@@ -55,18 +55,8 @@ const LeftStickX = 0;
 const RightStickX = 2;
 
 describe('a gamepad', () => {
-  let browser;
-  let site;
+  const Suite = siteAndBrowser();
   let game;
-
-  before(async () => {
-    site = await serveSite();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    await site?.close();
-  });
   afterEach(async () => {
     await game?.close();
   });
@@ -85,17 +75,18 @@ describe('a gamepad', () => {
   }
 
   it('steers with its d-pad exactly as the right arrow does', async () => {
-    game = await openSteeringGame(browser.browser, site.url, { prepare: stubGamepads,
+    game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
       prepareArgument: true });
-    await holdRightAndLetGo({ buttons: { [DpadRight]: true } }, { buttons: { [DpadRight]: false } });
+    await holdRightAndLetGo({ buttons: { [DpadRight]: true } },
+      { buttons: { [DpadRight]: false } });
   });
 
   it('steers with its left stick beyond the dead zone, and not with its other controls',
     async () => {
-      game = await openSteeringGame(browser.browser, site.url, { prepare: stubGamepads,
+      game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
         prepareArgument: true });
-      for (const Changes of [{ buttons: { [A]: true, [Start]: true } }, { axes: { [RightStickX]: 1 } },
-        { axes: { [LeftStickX]: 0.2 } }]) {
+      for (const Changes of [{ buttons: { [A]: true, [Start]: true } },
+        { axes: { [RightStickX]: 1 } }, { axes: { [LeftStickX]: 0.2 } }]) {
         const Before = (await game.frames()).length;
         await set(Changes);
         await game.waitForFrames(Before + 3, 'three ticks');
@@ -106,7 +97,7 @@ describe('a gamepad', () => {
     });
 
   it('is taken when plugged in while playing, and lets go when pulled out', async () => {
-    game = await openSteeringGame(browser.browser, site.url, { prepare: stubGamepads,
+    game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
       prepareArgument: false });
     await game.page.evaluate(() => window.fimboPad.plug());
     await set({ buttons: { [DpadUp]: true } });

@@ -4,11 +4,12 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { compare, decode24, startFrame } from './lib/bmp.js';
-import { BrowserName, launchBrowser, waitFor } from './lib/browser.js';
+import { BrowserName, waitFor } from './lib/browser.js';
+import { siteAndBrowser } from './lib/suite.js';
 import { GamePage } from './lib/game-page.js';
-import { serveSite, SiteDirectory } from './lib/server.js';
+import { SiteDirectory } from './lib/server.js';
 
 // Keys keep their top edge within 0 ... 400 at the end of every tick.
 const KeysLowestTop = 400;
@@ -28,22 +29,12 @@ const Windows = [
 ];
 
 describe('the page in a desktop browser window', () => {
-  let browser;
-  let site;
-
-  before(async () => {
-    site = await serveSite();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    await site?.close();
-  });
+  const Suite = siteAndBrowser();
 
   for (const Window of Windows) {
     it(`of ${Window.name} size shows no pad and the canvas scaled to fit, centred, exact`,
       async () => {
-        const Game = await GamePage.open(browser.browser, site.url, { viewport: Window.viewport });
+        const Game = await GamePage.open(Suite.browser, Suite.url, { viewport: Window.viewport });
         try {
           await Game.waitForFrames(4, 'the first ticks');
           assert.equal(await Game.padKeys(), null, 'a pad without touch');
@@ -81,7 +72,7 @@ describe('the page in a desktop browser window', () => {
   it('shows the pad from the first touch on, beside the playfield', {
     skip: BrowserName === 'chromium' ? false : 'this browser\'s driver gives no touches here',
   }, async () => {
-    const Game = await GamePage.open(browser.browser, site.url,
+    const Game = await GamePage.open(Suite.browser, Suite.url,
       { viewport: { width: 1280, height: 800 } });
     try {
       await Game.waitForFrames(3, 'the first ticks');

@@ -1,11 +1,11 @@
 // The page on a phone: its touch screen (puppeteer's touch emulation) and the arrow pad, which
 // steers as the arrow keys do.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import { afterEach, beforeEach, describe, it } from 'node:test';
 import { sprite } from './lib/bmp.js';
-import { BrowserName, launchBrowser, waitFor } from './lib/browser.js';
+import { BrowserName, waitFor } from './lib/browser.js';
+import { siteAndBrowser } from './lib/suite.js';
 import { GamePage, MessageBoxTitle, pictureFiles } from './lib/game-page.js';
-import { serveSite } from './lib/server.js';
 import { heldThenLetGo, movingSteps, openSteeringGame, positions,
   waitForStandstill } from './lib/steering.js';
 
@@ -21,22 +21,12 @@ const TouchSkip = BrowserName === 'chromium' ? false
   : 'this browser\'s driver gives no touches here';
 
 describe('the page on a phone', { skip: TouchSkip }, () => {
-  let browser;
-  let site;
-
-  before(async () => {
-    site = await serveSite();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    await site?.close();
-  });
+  const Suite = siteAndBrowser();
 
   for (const [Orientation, Viewport] of [['portrait', Phone], ['landscape', PhoneLandscape]]) {
     it(`in ${Orientation}, shows the whole playfield, the pad outside it, and neither scrolls ` +
       'nor zooms', async () => {
-      const Game = await GamePage.open(browser.browser, site.url, { viewport: Viewport });
+      const Game = await GamePage.open(Suite.browser, Suite.url, { viewport: Viewport });
       try {
         await Game.waitForFrames(3, 'the first ticks');
         const Shown = await Game.shownPicture();
@@ -85,7 +75,7 @@ describe('the page on a phone', { skip: TouchSkip }, () => {
     let keys;
 
     beforeEach(async () => {
-      game = await openSteeringGame(browser.browser, site.url, { viewport: Phone });
+      game = await openSteeringGame(Suite.browser, Suite.url, { viewport: Phone });
       keys = await game.padKeys();
     });
     afterEach(async () => {
@@ -161,7 +151,7 @@ describe('the page on a phone', { skip: TouchSkip }, () => {
   // up, it rises to the top, where its catch point (400, 49) meets every key in turn.
   it('plays to "GRATULUJEM" by touch, a figure held up catching keys within its reach',
     async () => {
-      const Game = await GamePage.open(browser.browser, site.url, { viewport: Phone });
+      const Game = await GamePage.open(Suite.browser, Suite.url, { viewport: Phone });
       try {
         await Game.waitForFrames(2, 'the default game');
         await Game.choosePictures(pictureFiles({ pozadie: sprite(800, 600, [30, 110, 60]),
