@@ -30,8 +30,11 @@ extern "C" {
 // pressed (Pressed non-zero) or let go, queued as the SDL key event its key on the keyboard
 // gives. Any other code is ignored.
 EMSCRIPTEN_KEEPALIVE void PressArrowFromPage(int VirtualKey, int Pressed) {
+  if (VirtualKey < 0 || VirtualKey > 0xFFFF) {
+    return;
+  }
   const std::optional<TArrow> Arrow = ArrowOfKey(static_cast<Word>(VirtualKey));
-  if (VirtualKey < 0 || VirtualKey > 0xFFFF || !Arrow) {
+  if (!Arrow) {
     return;
   }
   SDL_Event Event{};
