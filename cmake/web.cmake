@@ -14,8 +14,9 @@ add_link_options(-fexceptions)
 # - EXIT_RUNTIME: leaving main runs the program's exit (SDL_Quit takes its event handlers off
 #   the page) and reports the exit code to the page (onExit).
 # - FS and ENV for the page: it puts the six pictures in the program's working directory and
-#   chooses which element SDL takes the keys from; SDL_PushEvent and the heap: the page ends a
-#   running game as closing its window does, with an SDL_QUIT it pushes.
+#   chooses which element SDL takes the keys from; PressArrowFromPage and CloseWindowFromPage
+#   (platform/page_input_web.cpp): its touch pad's arrows, and the end of a running game as
+#   closing its window gives it.
 set(FIMBO_WEB_LINK_OPTIONS
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=65536
@@ -24,12 +25,12 @@ set(FIMBO_WEB_LINK_OPTIONS
     -sEXIT_RUNTIME=1
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
-    -sEXPORTED_FUNCTIONS=_main,_SDL_PushEvent,_malloc,_free
-    -sEXPORTED_RUNTIME_METHODS=FS,ENV,HEAPU8,HEAPU32)
+    -sEXPORTED_RUNTIME_METHODS=FS,ENV)
 # The options are the game's (fimbo) alone; it is defined later, so they are set at the end of
 # the top-level CMakeLists.txt.
 function(fimbo_web_page_module)
-  target_link_options(fimbo PRIVATE ${FIMBO_WEB_LINK_OPTIONS})
+  target_link_options(fimbo PRIVATE ${FIMBO_WEB_LINK_OPTIONS}
+                      -sEXPORTED_FUNCTIONS=_main,_PressArrowFromPage,_CloseWindowFromPage)
 
   # The floor of such a page, for scripts/measure-web: the same platform code, no game.
   add_executable(web_floor EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web_floor.cpp

@@ -7,6 +7,7 @@
 #include <climits>
 #include <clocale>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -14,14 +15,17 @@
 #include <langinfo.h>
 #endif
 
+#include "arrow_input.h"
 #include "dialogs.h"
 #include "event_wait.h"
 #include "frame_presenter.h"
+#include "game_controller.h"
 #include "keys.h"
 #include "sdl_handles.h"
 #include "timer_schedule.h"
 #include "window_icon.h"
 #include "window_placement.h"
+#include "window_present.h"
 
 TApplication Application;
 
@@ -67,6 +71,7 @@ struct TApplication::TWindowSystem {
   TMessageBoxHandler PreviousMessageBox;
   std::vector<TShownForm> Shown;
   TTimerSchedule Schedule{Milliseconds};
+  TGameControllers Controllers;
 
   // Shows the latest frame of every form (Everything: after a timer event or before a message
   // box), or only of those whose windows asked for it.
@@ -121,7 +126,9 @@ struct TApplication::TWindowSystem {
           return true;
         }
         const TShiftState Shift = ShiftStateFromSdlMod(Event.key.keysym.mod);
-        if (Event.type == SDL_KEYDOWN) {
+        if (const std::optional<TArrow> Arrow = ArrowOfKey(Key)) {
+          SendArrow(*Target->Form, *Arrow, Event.type == SDL_KEYDOWN, Shift);
+        } else if (Event.type == SDL_KEYDOWN) {
           Target->Form->DoKeyDown(Key, Shift);
         } else {
           Target->Form->DoKeyUp(Key, Shift);
@@ -129,6 +136,12 @@ struct TApplication::TWindowSystem {
         return true;
       }
       default:
+        // The controllers steer the main form, as the keys do when no window has them.
+        Controllers.Handle(Event, [this](TArrow Arrow, bool Pressed) {
+          if (!Shown.empty()) {
+            SendArrow(*Shown.front().Form, Arrow, Pressed);
+          }
+        });
         return true;
     }
   }
@@ -140,6 +153,7 @@ TApplication::~TApplication() {
   DestroyForms();
   if (FWindowSystem->Initialized) {
     SetMessageBoxHandler(std::move(FWindowSystem->PreviousMessageBox));
+    FWindowSystem->Controllers.Close();
     SDL_Quit();
   }
 }
@@ -169,7 +183,7 @@ void TApplication::OpenWindowSystem() {
   if (FWindowSystem->VideoReady) {
     return;
   }
-  // Video alone: the joystick and sensor subsystems would make the event wait poll.
+  // Video, and the game controllers below; no sensors, which would make the event wait poll.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw Exception("Cannot open the game window: no display is available (" + SdlError() + ")");
   }
@@ -182,6 +196,8 @@ void TApplication::OpenWindowSystem() {
   }
   SDL_StopTextInput();
   FWindowSystem->VideoReady = true;
+  // Without controllers the game plays on the keys alone.
+  static_cast<void>(FWindowSystem->Controllers.Open());
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> Form) {
@@ -253,10 +269,10 @@ void TApplication::ShowForms() {
   const std::size_t First = Shown.size();
   for (std::size_t I = First; I < FForms.size(); ++I) {
     TForm& Form = *FForms[I];
-    // The window starts hidden and resizable (SDL would otherwise fix its size), and is shown
-    // only once it has a frame to show.
+    // The window starts hidden, and is shown only once it has a frame to show.
     WindowPtr Window(SDL_CreateWindow(Form.Caption.c_str(), Form.Left, Form.Top, Form.ClientWidth,
-                                      Form.ClientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+                                      Form.ClientHeight,
+                                      SDL_WINDOW_HIDDEN | PlatformWindowFlags()));
     if (!Window) {
       throw Exception("Cannot create the window \"" + Form.Caption + "\": " + SdlError());
     }

@@ -1,3 +1,10 @@
 #include "event_wait.h"
 
-int WaitForEvent(SDL_Event& Event, int Timeout) { return SDL_WaitEventTimeout(&Event, Timeout); }
+#include "game_controller.h"
+
+int WaitForEvent(SDL_Event& Event, int Timeout) {
+  const int Got = SDL_WaitEventTimeout(&Event, Timeout);
+  // The game controllers as they are now, before the events are handled and the timers fire.
+  TGameControllers::ReadDevices();
+  return Got != 0 ? 1 : SDL_PollEvent(&Event);
+}

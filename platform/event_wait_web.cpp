@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "event_wait.h"
+#include "game_controller.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr int LongestSleep = 100;
 int WaitForEvent(SDL_Event& Event, int Timeout) {
   const Uint64 Start = SDL_GetTicks64();
   for (;;) {
+    TGameControllers::ReadDevices();
     if (SDL_PollEvent(&Event) != 0) {
       return 1;
     }

@@ -16,3 +16,16 @@ struct SdlSurfaceDeleter {
 };
 // A surface, freed with its handle (a surface over borrowed pixels frees only itself).
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
+
+struct SdlGameControllerDeleter {
+  void operator()(SDL_GameController* Controller) const { SDL_GameControllerClose(Controller); }
+};
+// An opened game controller, closed with its handle (before SDL's game-controller subsystem
+// ends).
+using GameControllerPtr = std::unique_ptr<SDL_GameController, SdlGameControllerDeleter>;
+
+struct SdlJoystickDeleter {
+  void operator()(SDL_Joystick* Joystick) const { SDL_JoystickClose(Joystick); }
+};
+// An opened joystick, closed with its handle (before SDL's joystick subsystem ends).
+using JoystickPtr = std::unique_ptr<SDL_Joystick, SdlJoystickDeleter>;

@@ -7,3 +7,5 @@ void PresentSurfaceRects(SDL_Window& Window, const std::vector<SDL_Rect>& Rects)
 }
 
 void PresentWholeSurface(SDL_Window& Window) { SDL_UpdateWindowSurface(&Window); }
+
+Uint32 PlatformWindowFlags() { return SDL_WINDOW_RESIZABLE; }

@@ -13,3 +13,9 @@ void PresentSurfaceRects(SDL_Window& Window, const std::vector<SDL_Rect>& Rects)
 // Called when the whole window must be shown again (new, exposed, resized): shows the whole
 // surface.
 void PresentWholeSurface(SDL_Window& Window);
+
+// Called when a window is created: the flags the platform's windows get besides being hidden
+// at first. On the desktop they are resizable (SDL would otherwise fix their size); on the web
+// page they are not, as the page scales the canvas with CSS and SDL would take that shown
+// size for the window's own.
+Uint32 PlatformWindowFlags();

@@ -89,3 +89,5 @@ void PresentWholeSurface(SDL_Window& Window) {
     PutWholeOnCanvas(*Surface);
   }
 }
+
+Uint32 PlatformWindowFlags() { return 0; }

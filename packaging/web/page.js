@@ -6,9 +6,6 @@
 (() => {
   const PictureNames = ['pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp',
     'kluc3.bmp'];
-  // SDL_QUIT in SDL's event union (56 bytes, the type first): what closing the window sends.
-  const SdlQuit = 0x100;
-  const SdlEventSize = 56;
 
   const Canvas = document.getElementById('canvas');
   const State = document.getElementById('state');
@@ -151,11 +148,24 @@
 
   // What closing the game's window does: the program gets SDL_QUIT and ends.
   function closeWindow(run) {
-    const Event = run.module._malloc(SdlEventSize);
-    run.module.HEAPU8.fill(0, Event, Event + SdlEventSize);
-    run.module.HEAPU32[Event >> 2] = SdlQuit;
-    run.module._SDL_PushEvent(Event);
-    run.module._free(Event);
+    run.module._CloseWindowFromPage();
+  }
+
+  // The touch pad's arrows go to the running game as its arrow keys' events.
+  function sendArrow(key, pressed) {
+    if (game !== null && game.module !== null && !game.ended) {
+      game.module._PressArrowFromPage(key, pressed ? 1 : 0);
+    }
+  }
+
+  // The canvas is sharp (pixelated) when each of its pixels covers a whole number of the
+  // screen's, and smooth otherwise.
+  function markWholeScale() {
+    const Place = Canvas.getBoundingClientRect();
+    const Scale = Math.min(Place.width / Canvas.width, Place.height / Canvas.height) *
+      window.devicePixelRatio;
+    const Whole = Scale >= 1 && Math.abs(Scale - Math.round(Scale)) < 0.001;
+    Canvas.classList.toggle('whole', Whole);
   }
 
   // Ends the running game as closing its window does, then calls next.
@@ -178,6 +188,9 @@
     Chooser.value = '';
     replaceGame(() => start(Pictures));
   });
+
+  attachArrowPad(document.getElementById('pad'), sendArrow);
+  new ResizeObserver(markWholeScale).observe(Canvas);
 
   clearCanvas();
   // Opened from the disk, the browser fetches nothing: the page has to come from a server.

@@ -6,7 +6,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { compare, placePattern, sprite, startFrame } from './lib/bmp.js';
-import { launchChromium, waitFor } from './lib/browser.js';
+import { launchBrowser, waitFor } from './lib/browser.js';
 import { GamePage, MessageBoxTitle, pictureFiles } from './lib/game-page.js';
 import { serveSite, SiteDirectory } from './lib/server.js';
 
@@ -21,7 +21,7 @@ describe('the end of a game', () => {
 
   before(async () => {
     site = await serveSite();
-    chromium = await launchChromium();
+    chromium = await launchBrowser();
   });
   after(async () => {
     await chromium?.close();
@@ -81,7 +81,7 @@ describe('a picture that cannot be read', () => {
   let chromium;
 
   before(async () => {
-    chromium = await launchChromium();
+    chromium = await launchBrowser();
   });
   after(async () => {
     await chromium?.close();

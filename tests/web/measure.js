@@ -10,6 +10,10 @@ import { launchChromium, waitFor } from './lib/browser.js';
 import { serveSite } from './lib/server.js';
 
 const [Site, Seconds = '10', Runs = '3'] = process.argv.slice(2);
+// FIMBO_MEASURE_VIEWPORT=phone: a phone's screen with touch (the pad shown, the canvas scaled
+// down); otherwise the tests' desktop window, 1024 x 768.
+const Viewport = process.env.FIMBO_MEASURE_VIEWPORT === 'phone'
+  ? { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } : null;
 
 function median(values) {
   const Sorted = [...values].sort((a, b) => a - b);
@@ -69,6 +73,9 @@ function firstFrameWatch() {
 
 async function oneRun(chromium, url) {
   const Page = await chromium.browser.newPage();
+  if (Viewport) {
+    await Page.setViewport(Viewport);
+  }
   await Page.evaluateOnNewDocument(firstFrameWatch);
   await Page.goto(url);
   const Frames = await waitFor(() => Page.evaluate(() =>

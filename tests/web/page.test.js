@@ -4,12 +4,12 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { compare, decode24, startFrame, WindowGrey } from './lib/bmp.js';
-import { launchChromium } from './lib/browser.js';
+import { launchBrowser } from './lib/browser.js';
 import { GamePage } from './lib/game-page.js';
 import { serveSite, SiteDirectory } from './lib/server.js';
 
 const Caption = 'Fimbo a k\u013E\u00FA\u010De - Orlenda';
-const SiteFiles = ['index.html', 'page.js', 'page.css', 'icon.png', 'fimbo.js', 'fimbo.wasm',
+const SiteFiles = ['index.html', 'pad.js', 'page.js', 'page.css', 'icon.png', 'fimbo.js', 'fimbo.wasm',
   'pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp', 'kluc3.bmp'];
 // Keys keep their top edge within 0 ... 400 at the end of every tick.
 const KeysLowestTop = 400;
@@ -25,7 +25,7 @@ describe('the page with the default pictures', () => {
 
   before(async () => {
     site = await serveSite();
-    chromium = await launchChromium();
+    chromium = await launchBrowser();
     game = await GamePage.open(chromium.browser, site.url);
     await game.waitForFrames(4, 'the first ticks');
   });
@@ -40,17 +40,19 @@ describe('the page with the default pictures', () => {
       assert.equal(await game.page.title(), Caption);
       const Layout = await game.page.evaluate(() => {
         const Canvas = document.getElementById('canvas');
-        const Place = Canvas.getBoundingClientRect();
         return {
-          width: Canvas.width, height: Canvas.height, shownWidth: Place.width,
-          shownHeight: Place.height, focused: document.activeElement === Canvas,
+          width: Canvas.width, height: Canvas.height, focused: document.activeElement === Canvas,
           scrollsX: document.documentElement.scrollWidth > window.innerWidth,
           scrollsY: document.documentElement.scrollHeight > window.innerHeight,
           overflow: getComputedStyle(document.body).overflow,
         };
       });
-      assert.deepEqual(Layout, { width: 801, height: 601, shownWidth: 801, shownHeight: 601,
-        focused: true, scrollsX: false, scrollsY: false, overflow: 'hidden' });
+      assert.deepEqual(Layout, { width: 801, height: 601, focused: true, scrollsX: false,
+        scrollsY: false, overflow: 'hidden' });
+      // Shown whole within the window (layout.test.js: its size and place).
+      const Shown = await game.shownPicture();
+      assert.ok(Shown.left >= 0 && Shown.top >= 0 && Shown.left + Shown.width <= Shown.windowWidth
+        && Shown.top + Shown.height <= Shown.windowHeight, JSON.stringify(Shown));
     });
 
   it('is white until the first tick, then shows the game', async () => {

@@ -1,24 +1,45 @@
 // Takes a screenshot of the real page in headless Chromium, a second into a game with the
-// site's pictures (scripts/screenshot-web). Usage: node screenshot.js OUTPUT.png
+// site's pictures (scripts/screenshot-web). Usage: node screenshot.js OUTPUT.png [phone]
+// phone: on a phone's screen (390 x 844, touch), the right arrow of the pad held.
 import { launchChromium, waitFor } from './lib/browser.js';
 import { serveSite } from './lib/server.js';
 
-const [Output] = process.argv.slice(2);
+const [Output, Kind] = process.argv.slice(2);
+const Phone = Kind === 'phone';
 const Server = await serveSite();
 const Chromium = await launchChromium();
 try {
   const Page = await Chromium.browser.newPage();
-  await Page.setViewport({ width: 801, height: 680 });
+  // On the desktop a window taller than wide, so that the canvas is shown at its own size at
+  // the top.
+  await Page.setViewport(Phone
+    ? { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true }
+    : { width: 801, height: 900 });
   await Page.goto(Server.url);
   // The default game's tenth tick or so: the keys have spread from where they started.
   await waitFor(() => Page.evaluate(() => document.title.startsWith('Fimbo')), 'the title');
+  let finger = null;
+  if (Phone) {
+    const Right = await waitFor(() => Page.evaluate(() => {
+      const Box = document.querySelector('#pad .right')?.getBoundingClientRect();
+      return Box && Box.width > 0 ? { x: Box.left + Box.width / 2, y: Box.top + Box.height / 2 }
+        : null;
+    }), 'the pad');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    finger = await Page.touchscreen.touchStart(Right.x, Right.y);
+  }
   const Start = Date.now();
   await waitFor(() => Date.now() - Start >= 1000, 'a second of play');
-  const Height = await Page.evaluate(() => document.getElementById('controls')
-    .getBoundingClientRect().bottom + 8);
-  // Within the viewport: capturing beyond it resizes the page, and SDL clears the canvas then.
-  await Page.screenshot({ path: Output, clip: { x: 0, y: 0, width: 801, height: Height },
-    captureBeyondViewport: false });
+  if (Phone) {
+    await Page.screenshot({ path: Output, captureBeyondViewport: false });
+    await finger.end();
+  } else {
+    const Height = await Page.evaluate(() => document.getElementById('controls')
+      .getBoundingClientRect().bottom + 8);
+    // Within the viewport: capturing beyond it resizes the page, and SDL clears the canvas then.
+    await Page.screenshot({ path: Output, clip: { x: 0, y: 0, width: 801, height: Height },
+      captureBeyondViewport: false });
+  }
 } finally {
   await Chromium.close();
   await Server.close();

@@ -1,11 +1,41 @@
-// Debian's Chromium, headless, with a fresh profile, driven by puppeteer-core; ended by its
-// process id however the test ends.
+// Debian's Chromium (or Firefox ESR), headless, with a fresh profile, driven by puppeteer-core;
+// ended by its process id however the test ends.
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 export const ChromiumPath = process.env.FIMBO_CHROMIUM ?? '/usr/bin/chromium';
+export const FirefoxPath = process.env.FIMBO_FIREFOX ?? '/usr/bin/firefox-esr';
+// The browser the page's tests run in: FIMBO_BROWSER=firefox for Firefox ESR (through WebDriver
+// BiDi), Chromium otherwise.
+export const BrowserName = process.env.FIMBO_BROWSER === 'firefox' ? 'firefox' : 'chromium';
+
+export async function launchBrowser() {
+  return BrowserName === 'firefox' ? launchFirefox() : launchChromium();
+}
+
+export async function launchFirefox() {
+  const Profile = await mkdtemp(path.join(os.tmpdir(), 'fimbo-firefox-'));
+  const Browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: FirefoxPath,
+    headless: true,
+    userDataDir: Profile,
+    defaultViewport: { width: 1024, height: 768 },
+    // No updates, telemetry or first-run pages: the browser talks only to the test's server.
+    extraPrefsFirefox: {
+      'app.update.enabled': false,
+      'browser.shell.checkDefaultBrowser': false,
+      'datareporting.policy.dataSubmissionEnabled': false,
+      'toolkit.telemetry.enabled': false,
+    },
+    handleSIGINT: false,
+    handleSIGTERM: false,
+    handleSIGHUP: false,
+  });
+  return closable(Browser, Profile);
+}
 
 export async function launchChromium() {
   const Profile = await mkdtemp(path.join(os.tmpdir(), 'fimbo-chromium-'));
@@ -25,6 +55,12 @@ export async function launchChromium() {
     handleSIGTERM: false,
     handleSIGHUP: false,
   });
+  return closable(Browser, Profile);
+}
+
+// The browser, with close(): ends it (by its process id when it does not end by itself) and
+// removes its profile.
+function closable(Browser, Profile) {
   const Pid = Browser.process().pid;
   return {
     browser: Browser,

@@ -107,12 +107,28 @@ export class GamePage {
       this.dialogs.push(dialog.message());
       await dialog.accept();
     });
-    page.on('pageerror', (error) => this.errors.push(error.message));
+    // Firefox asks for /favicon.ico on its own and reports the page's policy refusing it as an
+    // error of the page; the page names no icon, so that is no error of its scripts.
+    page.on('pageerror', (error) => {
+      if (!/Content-Security-Policy.*\/favicon\.ico/.test(error.message)) {
+        this.errors.push(error.message);
+      }
+    });
   }
 
-  static async open(browser, url, { track = null } = {}) {
+  // Opens the page in a new tab. track: the colour whose place each frame records; viewport:
+  // puppeteer's viewport (a phone's, with touch, say), set before the page loads; prepare: a
+  // function run in the page before its scripts, with prepareArgument.
+  static async open(browser, url, { track = null, viewport = null, prepare = null,
+    prepareArgument = null } = {}) {
     const Page = await browser.newPage();
     const Game = new GamePage(Page);
+    if (viewport) {
+      await Page.setViewport(viewport);
+    }
+    if (prepare) {
+      await Page.evaluateOnNewDocument(prepare, prepareArgument);
+    }
     await Page.evaluateOnNewDocument(recorder);
     if (track) {
       await Page.evaluateOnNewDocument((colour) => {
@@ -140,6 +156,45 @@ export class GamePage {
       const Frames = await this.frames();
       return Frames.length >= count ? Frames : null;
     }, what);
+  }
+
+  // Where the canvas's picture is shown in the page, in CSS pixels ({ left, top, width,
+  // height }), with the window's size and the page's scroll offsets and zoom.
+  async shownPicture() {
+    return this.page.evaluate(() => {
+      const Canvas = document.getElementById('canvas');
+      const Box = Canvas.getBoundingClientRect();
+      const Scale = Math.min(Box.width / Canvas.width, Box.height / Canvas.height);
+      const Style = getComputedStyle(Canvas);
+      const [X, Y] = Style.objectPosition.split(' ').map((value) => parseFloat(value) / 100);
+      const Width = Canvas.width * Scale;
+      const Height = Canvas.height * Scale;
+      return { left: Box.left + (Box.width - Width) * X, top: Box.top + (Box.height - Height) * Y,
+        width: Width, height: Height, fit: Style.objectFit, windowWidth: window.innerWidth,
+        windowHeight: window.innerHeight, scrollX: window.scrollX, scrollY: window.scrollY,
+        scrollsX: document.documentElement.scrollWidth > window.innerWidth,
+        scrollsY: document.documentElement.scrollHeight > window.innerHeight,
+        zoom: window.visualViewport?.scale ?? 1 };
+    });
+  }
+
+  // The touch pad's keys as shown ({ Left: { x, y, width, height }, ... } by their labels,
+  // x and y the middle), or null when the pad is not shown.
+  async padKeys() {
+    return this.page.evaluate(() => {
+      const Pad = document.getElementById('pad');
+      if (getComputedStyle(Pad).display === 'none') {
+        return null;
+      }
+      const Keys = {};
+      for (const Key of Pad.querySelectorAll('button')) {
+        const Box = Key.getBoundingClientRect();
+        Keys[Key.getAttribute('aria-label')] = { x: Box.left + Box.width / 2,
+          y: Box.top + Box.height / 2, left: Box.left, top: Box.top, width: Box.width,
+          height: Box.height };
+      }
+      return Keys;
+    });
   }
 
   async canvas() {

@@ -1,0 +1,116 @@
+// A gamepad on the page, through the browser's Gamepad API, stubbed before the page loads
+// (navigator.getGamepads answers with a pad the test presses): the d-pad and the left stick
+// steer as the arrow keys do, its other buttons do nothing, and a pad plugged in or pulled out
+// while the game runs is taken or let go.
+import assert from 'node:assert/strict';
+import { afterEach, describe, it } from 'node:test';
+import { waitFor } from './lib/browser.js';
+import { siteAndBrowser } from './lib/suite.js';
+import { FloorY, heldThenLetGo, movingSteps, openSteeringGame, positions,
+  waitForStandstill } from './lib/steering.js';
+
+// Runs in the page before its scripts: a pad in the standard layout (17 buttons, 4 axes),
+// plugged in from the start when connected. window.fimboPad.set(changes) changes it as the
+// browser would (a new timestamp); plug() and unplug() send the browser's events.
+function stubGamepads(connected) {
+  const Pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+    mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  let plugged = connected;
+  navigator.getGamepads = () => (plugged ? [Pad] : []);
+  const announce = (type) => {
+    const Event_ = new Event(type);
+    Object.defineProperty(Event_, 'gamepad', { value: Pad });
+    window.dispatchEvent(Event_);
+  };
+  window.fimboPad = {
+    set({ buttons = {}, axes = {} }) {
+      for (const [Index, Pressed] of Object.entries(buttons)) {
+        Pad.buttons[Index] = { pressed: Pressed, touched: Pressed, value: Pressed ? 1 : 0 };
+      }
+      for (const [Index, Value] of Object.entries(axes)) {
+        Pad.axes[Index] = Value;
+      }
+      Pad.timestamp += 1;
+    },
+    plug() {
+      plugged = true;
+      Pad.connected = true;
+      announce('gamepadconnected');
+    },
+    unplug() {
+      plugged = false;
+      Pad.connected = false;
+      announce('gamepaddisconnected');
+    },
+  };
+}
+
+// The standard layout's buttons and axes.
+const A = 0;
+const Start = 9;
+const DpadUp = 12;
+const DpadRight = 15;
+const LeftStickX = 0;
+const RightStickX = 2;
+
+describe('a gamepad', () => {
+  const Suite = siteAndBrowser();
+  let game;
+  afterEach(async () => {
+    await game?.close();
+  });
+
+  const set = (changes) => game.page.evaluate((c) => window.fimboPad.set(c), changes);
+
+  async function holdRightAndLetGo(press, letGo) {
+    await set(press);
+    await waitFor(async () => (await positions(game)).at(-1)[0] >= 66, 'x 66 (11 ticks)');
+    await set(letGo);
+    await waitForStandstill(game);
+    const Seen = await positions(game);
+    assert.ok(Seen.every(([, top]) => top === FloorY), `left the floor: ${Seen}`);
+    const { steps: Steps, moving: Moving } = movingSteps(Seen);
+    assert.deepEqual(Moving, heldThenLetGo(Math.max(...Moving)), `steps per tick: ${Steps}`);
+  }
+
+  it('steers with its d-pad exactly as the right arrow does', async () => {
+    game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
+      prepareArgument: true });
+    await holdRightAndLetGo({ buttons: { [DpadRight]: true } },
+      { buttons: { [DpadRight]: false } });
+  });
+
+  it('steers with its left stick beyond the dead zone, and not with its other controls',
+    async () => {
+      game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
+        prepareArgument: true });
+      for (const Changes of [{ buttons: { [A]: true, [Start]: true } },
+        { axes: { [RightStickX]: 1 } }, { axes: { [LeftStickX]: 0.2 } }]) {
+        const Before = (await game.frames()).length;
+        await set(Changes);
+        await game.waitForFrames(Before + 3, 'three ticks');
+      }
+      assert.deepEqual([...new Set((await positions(game)).map(String))], [`0,${FloorY}`]);
+      await set({ buttons: { [A]: false, [Start]: false }, axes: { [RightStickX]: 0 } });
+      await holdRightAndLetGo({ axes: { [LeftStickX]: 0.9 } }, { axes: { [LeftStickX]: 0.1 } });
+    });
+
+  it('is taken when plugged in while playing, and lets go when pulled out', async () => {
+    game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
+      prepareArgument: false });
+    await game.page.evaluate(() => window.fimboPad.plug());
+    await set({ buttons: { [DpadUp]: true } });
+    await waitFor(async () => (await positions(game)).at(-1)[1] < FloorY - 10, 'a rise');
+    await set({ buttons: { [DpadUp]: false } });
+    await waitFor(async () => (await positions(game)).at(-1)[1] === FloorY, 'back on the floor');
+    // Pulled out while right is held: right is let go, and the figure slows down to a stop.
+    await set({ buttons: { [DpadRight]: true } });
+    await waitFor(async () => (await positions(game)).at(-1)[0] >= 15, 'x 15 (5 ticks)');
+    await game.page.evaluate(() => window.fimboPad.unplug());
+    await waitForStandstill(game);
+    const { steps: Steps, moving: Moving } = movingSteps(await positions(game));
+    assert.deepEqual(Moving, heldThenLetGo(Math.max(...Moving)), `steps per tick: ${Steps}`);
+    assert.deepEqual(game.errors, []);
+  });
+});
