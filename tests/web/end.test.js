@@ -134,7 +134,7 @@ describe('the page opened from the disk', () => {
   let chromium;
 
   before(async () => {
-    chromium = await launchChromium();
+    chromium = await launchBrowser();
   });
   after(async () => {
     await chromium?.close();
