@@ -15,14 +15,18 @@
 #endif
 
 #include "dialogs.h"
+#include "display_connection.h"
 #include "event_wait.h"
 #include "frame_presenter.h"
 #include "keys.h"
 #include "sdl_handles.h"
+#include "stop_signals.h"
 #include "timer_schedule.h"
 #include "window_icon.h"
 
-TApplication Application;
+// Never destroyed: the entry ends it with Terminate, and nothing of it runs at exit, where a
+// static destructor would tear down SDL after the statics it uses are gone.
+TApplication& Application = *new TApplication;
 
 namespace {
 
@@ -135,9 +139,13 @@ struct TApplication::TWindowSystem {
 
 TApplication::TApplication() : FWindowSystem(std::make_unique<TWindowSystem>()) {}
 
-TApplication::~TApplication() {
+TApplication::~TApplication() = default;
+
+void TApplication::Terminate() {
   DestroyForms();
   if (FWindowSystem->Initialized) {
+    FWindowSystem->Initialized = false;
+    FWindowSystem->VideoReady = false;
     SetMessageBoxHandler(std::move(FWindowSystem->PreviousMessageBox));
     SDL_Quit();
   }
@@ -148,7 +156,11 @@ void TApplication::Initialize() {
     return;
   }
   UseUtf8CharacterType();
+  EndProcessOnLostDisplay();
+  CatchStopSignals();
   SDL_SetMainReady();
+  // The stop signals are the application's own (stop_signals.h), also while a box is up.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A plain window surface: no GPU renderer, which costs far more memory and time per frame
   // than blitting one 800 x 600 picture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -157,6 +169,8 @@ void TApplication::Initialize() {
   FWindowSystem->PreviousMessageBox = SetMessageBoxHandler([this](const std::string& Text) {
     // The box is modal and nothing repaints behind it: show the latest frame first.
     FWindowSystem->PaintAll(true);
+    // Dismissing a message box goes on with the program, as closing the window would end it.
+    const TStopSignalsEndWith WhileUp(0);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
                                  nullptr) != 0) {
       std::cerr << Text << '\n';
@@ -168,16 +182,17 @@ void TApplication::OpenWindowSystem() {
   if (FWindowSystem->VideoReady) {
     return;
   }
+  ChooseVideoDriver();
   // Video alone: the joystick and sensor subsystems would make the event wait poll.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw Exception("Cannot open the game window: no display is available (" + SdlError() + ")");
+    throw Exception("Cannot open the game window: " + NoDisplayReason());
   }
   // Without a display SDL falls back to drivers that draw nowhere; the game would then run
   // unseen. Those are taken only when asked for by name (SDL_VIDEODRIVER).
   const std::string_view Driver = SDL_GetCurrentVideoDriver();
-  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && (Driver == "offscreen" || Driver == "dummy")) {
+  if (!VideoDriverAskedFor() && (Driver == "offscreen" || Driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw Exception("Cannot open the game window: no display is available (is DISPLAY set?)");
+    throw Exception("Cannot open the game window: " + NoDisplayReason());
   }
   SDL_StopTextInput();
   FWindowSystem->VideoReady = true;
@@ -257,7 +272,7 @@ void TApplication::Run() {
     ShowForms();
     TTimerSchedule& Schedule = FWindowSystem->Schedule;
     bool Running = !FWindowSystem->Shown.empty();
-    while (Running) {
+    while (Running && !StopAsked()) {
       // Sleep in the event wait until the next event or the next timer deadline.
       const std::int64_t Wait = Schedule.WaitTime();
       SDL_Event Event;
@@ -282,20 +297,26 @@ void TApplication::Run() {
 }
 
 void TApplication::DestroyForms() {
+  // Taken out first, so that a second call (from an error on the way) finds nothing left to
+  // destroy twice.
+  std::vector<std::unique_ptr<TForm>> Forms = std::move(FForms);
+  FForms.clear();
+  std::vector<TWindowSystem::TShownForm> Shown = std::move(FWindowSystem->Shown);
+  FWindowSystem->Shown.clear();
   // OnDestroy first, while every form and its canvas still exist: handlers release what
   // refers to them.
-  std::for_each(FForms.rbegin(), FForms.rend(), [](const auto& Form) { Form->DoDestroy(); });
-  FWindowSystem->Shown.clear();
-  for (const auto& Form : FForms) {
+  std::for_each(Forms.rbegin(), Forms.rend(), [](const auto& Form) { Form->DoDestroy(); });
+  Shown.clear();
+  for (const auto& Form : Forms) {
     for (const auto& Timer : Form->Timers()) {
       FWindowSystem->Schedule.Remove(*Timer);
     }
   }
-  FForms.clear();
 }
 
 void TApplication::ShowException(const std::exception& Error) {
   std::cerr << Error.what() << '\n';
+  const TStopSignalsEndWith WhileUp(1);
   // Fails when there is no display to show it on; standard error has the text then.
   static_cast<void>(
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Error.what(), nullptr));

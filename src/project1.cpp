@@ -7,16 +7,19 @@
 #include "unit1.h"
 
 int main() {
+  int ExitCode = 0;
   try {
     RequireDerivedFormResource = true;
     Application.Initialize();
     Application.CreateForm(Form1);
     Application.Run();
   } catch (const EHalt& Stop) {
-    return Stop.ExitCode;
+    ExitCode = Stop.ExitCode;
   } catch (const std::exception& Error) {
     Application.ShowException(Error);
-    return 1;
+    ExitCode = 1;
   }
-  return 0;
+  // Here, not at exit: the application is torn down before any static is gone.
+  Application.Terminate();
+  return ExitCode;
 }
