@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,19 @@ std::uint64_t Milliseconds() {
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count());
 }
+
+#ifdef FIMBO_TEST_HOOKS
+// For the window tests of a display lost while the game closes (builds with tests only):
+// FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO=MS says so on standard error and waits MS milliseconds
+// before the windows are destroyed, so that a test can take the display away just then.
+void PauseBeforeTheWindowsGo() {
+  const char* Pause = SDL_getenv("FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO");
+  if (Pause != nullptr) {
+    std::cerr << "test hook: the windows go in " << Pause << " ms" << std::endl;
+    SDL_Delay(static_cast<Uint32>(std::strtoul(Pause, nullptr, 10)));
+  }
+}
+#endif
 
 }  // namespace
 
@@ -306,6 +320,11 @@ void TApplication::DestroyForms() {
   // OnDestroy first, while every form and its canvas still exist: handlers release what
   // refers to them.
   std::for_each(Forms.rbegin(), Forms.rend(), [](const auto& Form) { Form->DoDestroy(); });
+#ifdef FIMBO_TEST_HOOKS
+  if (!Shown.empty()) {
+    PauseBeforeTheWindowsGo();
+  }
+#endif
   Shown.clear();
   for (const auto& Form : Forms) {
     for (const auto& Timer : Form->Timers()) {

@@ -28,10 +28,16 @@ void Write(const char* Text) {
   }
 }
 
+pid_t GamePid = 0;
+
 // libX11 calls this when a connection fails (SDL's, or a message box's own); it must not
 // return (libX11 would exit, running static destructors over a dead connection). Only write
-// and _exit: the program may be anywhere, even inside malloc.
+// and _exit: the program may be anywhere, even inside malloc. SDL shows its boxes from a
+// child process: that one ends silently, and the game says it when its own connection fails.
 int OnLostConnection(Display* Connection) {
+  if (getpid() != GamePid) {
+    _exit(1);
+  }
   const char* Name = Connection != nullptr ? DisplayString(Connection) : nullptr;
   Write("Lost the connection to the display \"");
   Write(Name != nullptr ? Name : "");
@@ -41,7 +47,10 @@ int OnLostConnection(Display* Connection) {
 
 }  // namespace
 
-void EndProcessOnLostDisplay() { XSetIOErrorHandler(OnLostConnection); }
+void EndProcessOnLostDisplay() {
+  GamePid = getpid();
+  XSetIOErrorHandler(OnLostConnection);
+}
 
 void ChooseVideoDriver() {
   if (!VideoDriverAskedFor() && Variable("WAYLAND_DISPLAY").empty()) {

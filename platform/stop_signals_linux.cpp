@@ -1,4 +1,6 @@
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,6 +18,19 @@ volatile std::sig_atomic_t ExitCodeNow = -1;
 
 constexpr std::array<int, 3> StopSignals{SIGTERM, SIGINT, SIGHUP};
 
+pid_t GamePid = 0;
+
+// SDL shows a box on X11 from a child process of its own and waits for it: when the game ends
+// at a signal, that child must not stay on the screen, so it dies with the game.
+void InChildProcess() {
+  if (ExitCodeNow >= 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != GamePid) {
+      _exit(ExitCodeNow);
+    }
+  }
+}
+
 // Async-signal-safe only: a flag, or _exit while a box's own loop holds the thread.
 void OnStopSignal(int /*Signal*/) {
   const int Code = ExitCodeNow;
@@ -28,6 +43,8 @@ void OnStopSignal(int /*Signal*/) {
 }  // namespace
 
 void CatchStopSignals() {
+  GamePid = getpid();
+  pthread_atfork(nullptr, nullptr, InChildProcess);
   struct sigaction Action {};
   Action.sa_handler = OnStopSignal;
   sigemptyset(&Action.sa_mask);
