@@ -5,6 +5,7 @@
 // 32 bits with and without masks, rows stored either way, OS/2 and the longer Windows headers).
 // Small pictures keep the fuzzer's inputs short and its runs fast.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -180,6 +181,26 @@ std::vector<std::pair<std::string, Bytes>> Seeds() {
   Fields Os2v2 = Paletted(4);
   Os2v2.InfoSize = bmp_builder::Os2Header;
   Add("os2v2-pal4.bmp", Os2v2);
+
+  // The loader's size limits, from both sides: 8192 x 2048 (16 M pixels, all it takes) in the
+  // densest RLE8 runs, and the same runs under a header one column wider.
+  Fields AtLimit = Paletted(8);
+  AtLimit.Compression = bmp_builder::Rle8;
+  AtLimit.Width = 8192;
+  AtLimit.Height = 2048;
+  AtLimit.Pixels.clear();
+  for (int Row = 0; Row < AtLimit.Height; ++Row) {
+    for (int Left = AtLimit.Width; Left > 0; Left -= 255) {
+      AtLimit.Pixels.push_back(static_cast<std::uint8_t>(std::min(Left, 255)));
+      AtLimit.Pixels.push_back(static_cast<std::uint8_t>(Row % 4));
+    }
+    AtLimit.Pixels.insert(AtLimit.Pixels.end(), {0, 0});
+  }
+  AtLimit.Pixels.insert(AtLimit.Pixels.end(), {0, 1});
+  Add("rle8-at-size-limit.bmp", AtLimit);
+  Fields OverLimit = AtLimit;
+  OverLimit.Width = 8193;
+  Add("rle8-over-size-limit.bmp", OverLimit);
   return Out;
 }
 

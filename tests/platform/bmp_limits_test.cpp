@@ -98,10 +98,11 @@ void PrintTo(const TOversized& Case, std::ostream* Out) { *Out << Case.Name; }
 std::vector<TOversized> OversizedCases() {
   return {
       // 2 MB of RLE8 for 16384 x 16384 pixels, ending the picture at once: 1 GiB decoded.
+      // (Just enough bytes that runs of 255 pixels could code them all.)
       {"RleBomb",
        [](const std::string& Path) {
          Fields File = Header(16384, 16384, 8, bmp_builder::Rle8);
-         File.Pixels.assign(2 * MegaByte, 0);
+         File.Pixels.assign(2150000, 0);
          File.Pixels[1] = 1;
          bmp::WriteBytes(Path, bmp_builder::Bytes(File));
        }},
