@@ -22,7 +22,7 @@ constexpr std::int64_t MaxPictureSide = 8192;
 constexpr std::int64_t MaxPicturePixels = std::int64_t{16} * 1024 * 1024;
 // The largest file such a picture needs: 4 bytes a pixel and room for headers and palette.
 // Larger files are refused before they are read.
-constexpr std::uint64_t MaxBmpFileSize = MaxPicturePixels * 4 + 1024 * 1024;
+constexpr std::uint64_t MaxBmpFileSize = MaxPicturePixels * 4 + std::int64_t{1024} * 1024;
 
 // Called by TBitmap::LoadFromFile with the first bytes of a file (at least 64 where the file
 // has them) and the file's size, before it reads the file whole: false when the header is not

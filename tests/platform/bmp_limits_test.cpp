@@ -26,7 +26,7 @@ namespace {
 using bmp_builder::Fields;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::int64_t MegaByte = 1024 * 1024;
+constexpr std::int64_t MegaByte = std::int64_t{1024} * 1024;
 
 // A directory of its own for each test, removed with it.
 class PictureDirectory : public testing::Test {

@@ -3,7 +3,7 @@
 // and read back from the screen's pixels, the window's properties and the texts its message
 // boxes draw. Every test has its own X server.
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX, not C++
 
 #include <algorithm>
 #include <array>
