@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -334,9 +335,12 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::ShowException(const std::exception& Error) {
-  std::cerr << Error.what() << '\n';
+  // Memory that ran out outside the pictures' loading (which names the file) is said plainly,
+  // not as the library's type name.
+  const char* Text =
+      dynamic_cast<const std::bad_alloc*>(&Error) != nullptr ? "Not enough memory" : Error.what();
+  std::cerr << Text << '\n';
   const TStopSignalsEndWith WhileUp(1);
   // Fails when there is no display to show it on; standard error has the text then.
-  static_cast<void>(
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Error.what(), nullptr));
+  static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Text, nullptr));
 }

@@ -59,7 +59,8 @@ class TApplication {
   void PaintForms();
 
   // Called by the entry for an error that ended the program: writes its text to standard
-  // error and shows it in a modal error box when a display is there.
+  // error and shows it in a modal error box when a display is there (std::bad_alloc as "Not
+  // enough memory").
   void ShowException(const std::exception& Error);
 
   // Called by the entry on every way out, after Run or an error: runs the OnDestroy of the

@@ -798,6 +798,54 @@ TEST_P(StopSignals, EndTheGameWithTheErrorBoxUpWithExitCode1) {
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignals, ::testing::ValuesIn(AllStopSignals),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// --- Memory ----------------------------------------------------------------------------------
+
+// The game under address-space limits (ulimit -v) from too little to start at all up to more
+// than it needs, with a 4000 x 3000 background to load: at every limit it either cannot start,
+// or says that memory ran out (naming the picture it was loading), or loads the pictures and
+// goes on to say that there is no display (there is none here). Never a wrong format, never a
+// signal; and some limit stops it on the background.
+TEST(MemoryLimits, OutOfMemoryIsSaidAsSuchNamingThePicture) {
+  TemporaryDirectory Directory;
+  for (const std::string& File : PictureFiles) {
+    std::filesystem::copy_file(DefaultPicturesDirectory() / File, Directory.Path() / File);
+  }
+  std::filesystem::remove(Directory.Path() / "pozadie.bmp");
+  bmp::Write24(Directory.Path() / "pozadie.bmp", PlacePattern(4000, 3000));
+  const std::string NoDisplay =
+      "Cannot open the game window: no display is available (DISPLAY is not set)\n";
+  const std::string OnBackground = "Not enough memory to load \"pozadie.bmp\"\n";
+  int StoppedOnBackground = 0;
+  int Loaded = 0;
+  for (int Megabytes = 20; Megabytes <= 400; Megabytes += 10) {
+    LaunchOptions Options;
+    Options.Arguments = {"sh", "-c",
+                         "ulimit -v " + std::to_string(Megabytes * 1024) + " && exec \"$0\"",
+                         GameExecutable().string()};
+    Options.WorkingDirectory = Directory.Path();
+    Options.OutputFile = Directory.Path() / "output";
+    Options.Environment = {{"DISPLAY", std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", std::nullopt}};
+    const ExitStatus Status = RunToEnd(Options, Patience);
+    const std::string Said = ReadText(Options.OutputFile);
+    SCOPED_TRACE(std::to_string(Megabytes) + " MB: " + Status.Describe() + ", said: " + Said);
+    ASSERT_TRUE(Status.Exited);
+    if (Status.Code == 127) {
+      continue;  // too little for the dynamic loader: the game never started
+    }
+    ASSERT_EQ(Status.Code, 1);
+    EXPECT_EQ(Said.find("Wrong image format"), std::string::npos);
+    EXPECT_EQ(Said.find("bad_alloc"), std::string::npos);
+    const bool Named = Said.rfind("Not enough memory to load \"", 0) == 0;
+    EXPECT_TRUE(Said == NoDisplay || Said == "Not enough memory\n" || Named);
+    StoppedOnBackground += Said == OnBackground ? 1 : 0;
+    Loaded += Said == NoDisplay ? 1 : 0;
+  }
+  EXPECT_GT(StoppedOnBackground, 0) << "no limit stopped the game on the background";
+  EXPECT_GT(Loaded, 0) << "no limit let the game load its pictures";
+}
+
 // --- The display lost --------------------------------------------------------------------------
 
 // How the display goes: its server killed or asked to end, or the game's connection closed by
