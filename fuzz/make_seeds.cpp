@@ -182,25 +182,38 @@ std::vector<std::pair<std::string, Bytes>> Seeds() {
   Os2v2.InfoSize = bmp_builder::Os2Header;
   Add("os2v2-pal4.bmp", Os2v2);
 
-  // The loader's size limits, from both sides: 8192 x 2048 (16 M pixels, all it takes) in the
-  // densest RLE8 runs, and the same runs under a header one column wider.
-  Fields AtLimit = Paletted(8);
-  AtLimit.Compression = bmp_builder::Rle8;
-  AtLimit.Width = 8192;
-  AtLimit.Height = 2048;
-  AtLimit.Pixels.clear();
-  for (int Row = 0; Row < AtLimit.Height; ++Row) {
-    for (int Left = AtLimit.Width; Left > 0; Left -= 255) {
-      AtLimit.Pixels.push_back(static_cast<std::uint8_t>(std::min(Left, 255)));
-      AtLimit.Pixels.push_back(static_cast<std::uint8_t>(Row % 4));
+  // The loader's size limits, from both sides: the widest picture it takes (8192 pixels, in
+  // runs of 255) and one pixel wider; and a header of one row more than the 16 M pixels it
+  // takes (4096 x 4097) over data enough for its runs (132 kB), which only the pixel limit
+  // refuses. Refused at once, so the fuzzer stays fast while it mutates them.
+  auto Runs = [](int Width, int Height) {
+    Bytes Data;
+    for (int Row = 0; Row < Height; ++Row) {
+      for (int Left = Width; Left > 0; Left -= 255) {
+        Data.push_back(static_cast<std::uint8_t>(std::min(Left, 255)));
+        Data.push_back(static_cast<std::uint8_t>(Row % 4));
+      }
+      Data.insert(Data.end(), {0, 0});
     }
-    AtLimit.Pixels.insert(AtLimit.Pixels.end(), {0, 0});
-  }
-  AtLimit.Pixels.insert(AtLimit.Pixels.end(), {0, 1});
-  Add("rle8-at-size-limit.bmp", AtLimit);
-  Fields OverLimit = AtLimit;
-  OverLimit.Width = 8193;
-  Add("rle8-over-size-limit.bmp", OverLimit);
+    Data.insert(Data.end(), {0, 1});
+    return Data;
+  };
+  Fields Widest = Paletted(8);
+  Widest.Compression = bmp_builder::Rle8;
+  Widest.Width = 8192;
+  Widest.Height = 2;
+  Widest.Pixels = Runs(Widest.Width, Widest.Height);
+  Add("rle8-widest.bmp", Widest);
+  Fields TooWide = Widest;
+  TooWide.Width = 8193;
+  Add("rle8-too-wide.bmp", TooWide);
+  Fields TooMany = Paletted(8);
+  TooMany.Compression = bmp_builder::Rle8;
+  TooMany.Width = 4096;
+  TooMany.Height = 4097;
+  TooMany.Pixels = Runs(TooMany.Width, 2048);  // then end-of-line codes up to 132 kB
+  TooMany.Pixels.resize(std::size_t{132} * 1024, 0);
+  Add("rle8-too-many-pixels.bmp", TooMany);
   return Out;
 }
 

@@ -163,6 +163,7 @@ void TApplication::Terminate() {
     FWindowSystem->VideoReady = false;
     SetMessageBoxHandler(std::move(FWindowSystem->PreviousMessageBox));
     SDL_Quit();
+    SetGameConnected(false);
   }
 }
 
@@ -186,6 +187,8 @@ void TApplication::Initialize() {
     FWindowSystem->PaintAll(true);
     // Dismissing a message box goes on with the program, as closing the window would end it.
     const TStopSignalsEndWith WhileUp(0);
+    const TDisplayWatch Watch(
+        FWindowSystem->Shown.empty() ? nullptr : FWindowSystem->Shown.front().Window.get());
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
                                  nullptr) != 0) {
       std::cerr << Text << '\n';
@@ -211,6 +214,7 @@ void TApplication::OpenWindowSystem() {
   }
   SDL_StopTextInput();
   FWindowSystem->VideoReady = true;
+  SetGameConnected(true);
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> Form) {
@@ -284,7 +288,9 @@ void TApplication::Run() {
     throw Exception("Application.Run called before Application.Initialize");
   }
   try {
-    ShowForms();
+    if (!StopAsked()) {  // a stop signal while the forms were made: no window shown at all
+      ShowForms();
+    }
     TTimerSchedule& Schedule = FWindowSystem->Schedule;
     bool Running = !FWindowSystem->Shown.empty();
     while (Running && !StopAsked()) {

@@ -8,6 +8,14 @@
 
 void EndProcessOnLostDisplay() {}
 
+void SetGameConnected(bool /*Connected*/) {}
+
+struct TDisplayWatch::TState {};
+
+TDisplayWatch::TDisplayWatch(SDL_Window* /*Window*/) {}
+
+TDisplayWatch::~TDisplayWatch() = default;
+
 void ChooseVideoDriver() {}
 
 bool VideoDriverAskedFor() {

@@ -1,11 +1,18 @@
 // Linux and the other X11 desktops: SDL on X11 (libX11, loaded by SDL, is the one this links),
 // or on Wayland where a Wayland display is named.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "display_connection.h"
 
@@ -29,20 +36,31 @@ void Write(const char* Text) {
 }
 
 pid_t GamePid = 0;
+// Whether the game holds a connection of its own (SDL's video is up). Copied into a box's
+// child process when SDL forks it.
+std::atomic<bool> GameConnected{false};
+// One line however many ways notice the loss at once.
+std::atomic<bool> Reported{false};
+
+// Async-signal-safe: write and _exit only; the program may be anywhere, even inside malloc.
+[[noreturn]] void ReportLostAndEnd(const char* Name) {
+  if (!Reported.exchange(true)) {
+    Write("Lost the connection to the display \"");
+    Write(Name != nullptr ? Name : "");
+    Write("\"\n");
+  }
+  _exit(1);
+}
 
 // libX11 calls this when a connection fails (SDL's, or a message box's own); it must not
-// return (libX11 would exit, running static destructors over a dead connection). Only write
-// and _exit: the program may be anywhere, even inside malloc. SDL shows its boxes from a
-// child process: that one ends silently, and the game says it when its own connection fails.
+// return (libX11 would exit, running static destructors over a dead connection). SDL shows
+// its boxes from a child process of the game: that one ends silently when the game has a
+// connection of its own, which then fails too and says it.
 int OnLostConnection(Display* Connection) {
-  if (getpid() != GamePid) {
+  if (getpid() != GamePid && GameConnected) {
     _exit(1);
   }
-  const char* Name = Connection != nullptr ? DisplayString(Connection) : nullptr;
-  Write("Lost the connection to the display \"");
-  Write(Name != nullptr ? Name : "");
-  Write("\"\n");
-  _exit(1);
+  ReportLostAndEnd(Connection != nullptr ? DisplayString(Connection) : nullptr);
 }
 
 }  // namespace
@@ -50,6 +68,50 @@ int OnLostConnection(Display* Connection) {
 void EndProcessOnLostDisplay() {
   GamePid = getpid();
   XSetIOErrorHandler(OnLostConnection);
+}
+
+void SetGameConnected(bool Connected) { GameConnected = Connected; }
+
+struct TDisplayWatch::TState {
+  std::array<int, 2> Stop{-1, -1};
+  std::thread Watcher;
+};
+
+TDisplayWatch::TDisplayWatch(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (Window == nullptr || SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE ||
+      Info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  auto State = std::make_unique<TState>();
+  if (pipe2(State->Stop.data(), O_CLOEXEC) != 0) {
+    return;
+  }
+  // Only the socket is watched, never read: Xlib's connection belongs to the waiting thread.
+  // POLLRDHUP: the server closed it; pending events do not wake the watcher.
+  const int Socket = ConnectionNumber(Info.info.x11.display);
+  const std::string Name = DisplayString(Info.info.x11.display);
+  const int StopRead = State->Stop[0];
+  State->Watcher = std::thread([Socket, StopRead, Name] {
+    std::array<pollfd, 2> Watched{{{Socket, POLLRDHUP, 0}, {StopRead, POLLIN, 0}}};
+    while (poll(Watched.data(), Watched.size(), -1) < 0 && errno == EINTR) {
+    }
+    if (Watched[1].revents == 0 && (Watched[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+      ReportLostAndEnd(Name.c_str());
+    }
+  });
+  F = std::move(State);
+}
+
+TDisplayWatch::~TDisplayWatch() {
+  if (!F) {
+    return;
+  }
+  static_cast<void>(write(F->Stop[1], "x", 1));
+  F->Watcher.join();
+  close(F->Stop[0]);
+  close(F->Stop[1]);
 }
 
 void ChooseVideoDriver() {

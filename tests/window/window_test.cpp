@@ -848,15 +848,15 @@ TEST(MemoryLimits, OutOfMemoryIsSaidAsSuchNamingThePicture) {
 
 // --- The display lost --------------------------------------------------------------------------
 
-// How the display goes: its server killed or asked to end, or the game's connection closed by
-// the server as xkill does.
-enum class Loss { ServerKilled, ServerTerminated, ClientKilled };
+// How the display goes: its server killed or asked to end, or a connection closed by the
+// server as xkill does: that of the window on top (the box, when one is up), or the game's.
+enum class Loss { ServerKilled, ServerTerminated, ClientKilled, GameClientKilled };
 
 // When: while the game plays with an arrow held; with GRATULUJEM up (the box's own connection
 // is the one killed then: the box goes as if dismissed, and the game ends with 0); or while the
 // game closes after SIGTERM, with the windows still there (a test hook holds the game at that
 // point), or with the server killed 0 to 30 ms after the signal, wherever the game then is.
-enum class Moment { Playing, GratulujemUp, Closing, ClosingRace };
+enum class Moment { Playing, GratulujemUp, ErrorBoxUp, Closing, ClosingRace };
 
 struct DisplayLossCase {
   const char* Name;
@@ -882,7 +882,9 @@ class DisplayLoss : public ::testing::TestWithParam<DisplayLossCase> {
           .WriteTo(Directory.Path());
     } else {
       for (const std::string& File : PictureFiles) {
-        std::filesystem::copy_file(DefaultPicturesDirectory() / File, Directory.Path() / File);
+        if (Case.When != Moment::ErrorBoxUp || File != "fimbo.bmp") {
+          std::filesystem::copy_file(DefaultPicturesDirectory() / File, Directory.Path() / File);
+        }
       }
     }
     VirtualDisplay Display{1600, 1000};
@@ -904,7 +906,8 @@ class DisplayLoss : public ::testing::TestWithParam<DisplayLossCase> {
     std::optional<WindowId> Target;
     {
       XConnection X{Display.Name()};
-      const std::string Title = Case.When == Moment::GratulujemUp ? MessageBoxTitle : Caption;
+      const bool BoxUp = Case.When == Moment::GratulujemUp || Case.When == Moment::ErrorBoxUp;
+      const std::string Title = BoxUp ? MessageBoxTitle : Caption;
       if (!WaitUntil([&] {
             for (const WindowId Window : X.TopLevelWindows()) {
               const auto State = X.StateOf(Window);
@@ -917,6 +920,17 @@ class DisplayLoss : public ::testing::TestWithParam<DisplayLossCase> {
           }) ||
           !Target) {
         return "no window appeared; the game wrote: " + ReadText(Output);
+      }
+      if (Case.How == Loss::GameClientKilled) {
+        Target.reset();
+        for (const WindowId Window : X.TopLevelWindows()) {
+          if (X.Utf8NameOf(Window) == Caption) {
+            Target = Window;
+          }
+        }
+        if (!Target) {
+          return "the game's window is not there";
+        }
       }
       if (Case.When == Moment::Playing) {
         LaunchOptions Hold;
@@ -935,7 +949,7 @@ class DisplayLoss : public ::testing::TestWithParam<DisplayLossCase> {
       if (Case.When == Moment::ClosingRace) {
         std::this_thread::sleep_for(std::chrono::milliseconds(Repeat * 30 / (LossRepeats - 1)));
       }
-      if (Case.How == Loss::ClientKilled) {
+      if (Case.How == Loss::ClientKilled || Case.How == Loss::GameClientKilled) {
         X.KillClient(*Target);
       }
     }  // the test's own connection closes here, while the server is there
@@ -991,6 +1005,9 @@ INSTANTIATE_TEST_SUITE_P(
                         Moment::GratulujemUp},
         DisplayLossCase{"BoxClientKilledWithGratulujemUp", Loss::ClientKilled,
                         Moment::GratulujemUp},
+        DisplayLossCase{"GameClientKilledWithGratulujemUp", Loss::GameClientKilled,
+                        Moment::GratulujemUp},
+        DisplayLossCase{"ServerKilledWithTheErrorBoxUp", Loss::ServerKilled, Moment::ErrorBoxUp},
         DisplayLossCase{"ServerKilledWhileClosing", Loss::ServerKilled, Moment::Closing},
         DisplayLossCase{"ServerTerminatedWhileClosing", Loss::ServerTerminated, Moment::Closing},
         DisplayLossCase{"ClientKilledWhileClosing", Loss::ClientKilled, Moment::Closing},
