@@ -108,7 +108,9 @@ TDisplayWatch::~TDisplayWatch() {
   if (!F) {
     return;
   }
-  static_cast<void>(write(F->Stop[1], "x", 1));
+  // One byte into an empty pipe: it can neither block nor fail.
+  const ssize_t Woken = write(F->Stop[1], "x", 1);
+  static_cast<void>(Woken);
   F->Watcher.join();
   close(F->Stop[0]);
   close(F->Stop[1]);
