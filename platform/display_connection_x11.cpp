@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -63,11 +64,28 @@ int OnLostConnection(Display* Connection) {
   ReportLostAndEnd(Connection != nullptr ? DisplayString(Connection) : nullptr);
 }
 
+XErrorHandler XlibErrorHandler = nullptr;
+
+// libX11 calls this for an error the server reports about one request (SDL installs its own
+// in front, which calls this one). SDL wakes its event wait by sending an event to the game's
+// window from a second connection; when the window is closed just then, the server may destroy
+// the window before it delivers that event, and answers BadWindow, which Xlib's own handler
+// would make an exit in the middle of the game's orderly end. That one is ignored; every other
+// error goes on to Xlib's handler.
+int OnRequestError(Display* Connection, XErrorEvent* Error) {
+  if (Error->error_code == BadWindow && Error->request_code == X_SendEvent) {
+    return 0;
+  }
+  return XlibErrorHandler != nullptr ? XlibErrorHandler(Connection, Error) : 0;
+}
+
 }  // namespace
 
 void EndProcessOnLostDisplay() {
   GamePid = getpid();
   XSetIOErrorHandler(OnLostConnection);
+  // Before SDL's video starts, which keeps the handler it finds and calls it.
+  XlibErrorHandler = XSetErrorHandler(OnRequestError);
 }
 
 void SetGameConnected(bool Connected) { GameConnected = Connected; }
