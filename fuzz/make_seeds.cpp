@@ -5,6 +5,7 @@
 // 32 bits with and without masks, rows stored either way, OS/2 and the longer Windows headers).
 // Small pictures keep the fuzzer's inputs short and its runs fast.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -180,6 +181,39 @@ std::vector<std::pair<std::string, Bytes>> Seeds() {
   Fields Os2v2 = Paletted(4);
   Os2v2.InfoSize = bmp_builder::Os2Header;
   Add("os2v2-pal4.bmp", Os2v2);
+
+  // The loader's size limits, from both sides: the widest picture it takes (8192 pixels, in
+  // runs of 255) and one pixel wider; and a header of one row more than the 16 M pixels it
+  // takes (4096 x 4097) over data enough for its runs (132 kB), which only the pixel limit
+  // refuses. Refused at once, so the fuzzer stays fast while it mutates them.
+  auto Runs = [](int Width, int Height) {
+    Bytes Data;
+    for (int Row = 0; Row < Height; ++Row) {
+      for (int Left = Width; Left > 0; Left -= 255) {
+        Data.push_back(static_cast<std::uint8_t>(std::min(Left, 255)));
+        Data.push_back(static_cast<std::uint8_t>(Row % 4));
+      }
+      Data.insert(Data.end(), {0, 0});
+    }
+    Data.insert(Data.end(), {0, 1});
+    return Data;
+  };
+  Fields Widest = Paletted(8);
+  Widest.Compression = bmp_builder::Rle8;
+  Widest.Width = 8192;
+  Widest.Height = 2;
+  Widest.Pixels = Runs(Widest.Width, Widest.Height);
+  Add("rle8-widest.bmp", Widest);
+  Fields TooWide = Widest;
+  TooWide.Width = 8193;
+  Add("rle8-too-wide.bmp", TooWide);
+  Fields TooMany = Paletted(8);
+  TooMany.Compression = bmp_builder::Rle8;
+  TooMany.Width = 4096;
+  TooMany.Height = 4097;
+  TooMany.Pixels = Runs(TooMany.Width, 2048);  // then end-of-line codes up to 132 kB
+  TooMany.Pixels.resize(std::size_t{132} * 1024, 0);
+  Add("rle8-too-many-pixels.bmp", TooMany);
   return Out;
 }
 

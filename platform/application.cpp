@@ -6,7 +6,9 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -17,17 +19,21 @@
 
 #include "arrow_input.h"
 #include "dialogs.h"
+#include "display_connection.h"
 #include "event_wait.h"
 #include "frame_presenter.h"
 #include "game_controller.h"
 #include "keys.h"
 #include "sdl_handles.h"
+#include "stop_signals.h"
 #include "timer_schedule.h"
 #include "window_icon.h"
 #include "window_placement.h"
 #include "window_present.h"
 
-TApplication Application;
+// Never destroyed: the entry ends it with Terminate, and nothing of it runs at exit, where a
+// static destructor would tear down SDL after the statics it uses are gone.
+TApplication& Application = *new TApplication;
 
 namespace {
 
@@ -54,6 +60,19 @@ std::uint64_t Milliseconds() {
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count());
 }
+
+#ifdef FIMBO_TEST_HOOKS
+// For the window tests of a display lost while the game closes (builds with tests only):
+// FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO=MS says so on standard error and waits MS milliseconds
+// before the windows are destroyed, so that a test can take the display away just then.
+void PauseBeforeTheWindowsGo() {
+  const char* Pause = SDL_getenv("FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO");
+  if (Pause != nullptr) {
+    std::cerr << "test hook: the windows go in " << Pause << " ms" << std::endl;
+    SDL_Delay(static_cast<Uint32>(std::strtoul(Pause, nullptr, 10)));
+  }
+}
+#endif
 
 }  // namespace
 
@@ -149,12 +168,17 @@ struct TApplication::TWindowSystem {
 
 TApplication::TApplication() : FWindowSystem(std::make_unique<TWindowSystem>()) {}
 
-TApplication::~TApplication() {
+TApplication::~TApplication() = default;
+
+void TApplication::Terminate() {
   DestroyForms();
   if (FWindowSystem->Initialized) {
+    FWindowSystem->Initialized = false;
+    FWindowSystem->VideoReady = false;
     SetMessageBoxHandler(std::move(FWindowSystem->PreviousMessageBox));
     FWindowSystem->Controllers.Close();
     SDL_Quit();
+    SetGameConnected(false);
   }
 }
 
@@ -163,7 +187,11 @@ void TApplication::Initialize() {
     return;
   }
   UseUtf8CharacterType();
+  EndProcessOnLostDisplay();
+  CatchStopSignals();
   SDL_SetMainReady();
+  // The stop signals are the application's own (stop_signals.h), also while a box is up.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A plain window surface: no GPU renderer, which costs far more memory and time per frame
   // than blitting one 800 x 600 picture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -172,6 +200,10 @@ void TApplication::Initialize() {
   FWindowSystem->PreviousMessageBox = SetMessageBoxHandler([this](const std::string& Text) {
     // The box is modal and nothing repaints behind it: show the latest frame first.
     FWindowSystem->PaintAll(true);
+    // Dismissing a message box goes on with the program, as closing the window would end it.
+    const TStopSignalsEndWith WhileUp(0);
+    const TDisplayWatch Watch(
+        FWindowSystem->Shown.empty() ? nullptr : FWindowSystem->Shown.front().Window.get());
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
                                  nullptr) != 0) {
       std::cerr << Text << '\n';
@@ -183,19 +215,21 @@ void TApplication::OpenWindowSystem() {
   if (FWindowSystem->VideoReady) {
     return;
   }
+  ChooseVideoDriver();
   // Video, and the game controllers below; no sensors, which would make the event wait poll.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw Exception("Cannot open the game window: no display is available (" + SdlError() + ")");
+    throw Exception("Cannot open the game window: " + NoDisplayReason());
   }
   // Without a display SDL falls back to drivers that draw nowhere; the game would then run
   // unseen. Those are taken only when asked for by name (SDL_VIDEODRIVER).
   const std::string_view Driver = SDL_GetCurrentVideoDriver();
-  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && (Driver == "offscreen" || Driver == "dummy")) {
+  if (!VideoDriverAskedFor() && (Driver == "offscreen" || Driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw Exception("Cannot open the game window: no display is available (is DISPLAY set?)");
+    throw Exception("Cannot open the game window: " + NoDisplayReason());
   }
   SDL_StopTextInput();
   FWindowSystem->VideoReady = true;
+  SetGameConnected(true);
   // Without controllers the game plays on the keys alone.
   static_cast<void>(FWindowSystem->Controllers.Open());
 }
@@ -293,10 +327,12 @@ void TApplication::Run() {
     throw Exception("Application.Run called before Application.Initialize");
   }
   try {
-    ShowForms();
+    if (!StopAsked()) {  // a stop signal while the forms were made: no window shown at all
+      ShowForms();
+    }
     TTimerSchedule& Schedule = FWindowSystem->Schedule;
     bool Running = !FWindowSystem->Shown.empty();
-    while (Running) {
+    while (Running && !StopAsked()) {
       // Sleep in the event wait until the next event or the next timer deadline.
       const std::int64_t Wait = Schedule.WaitTime();
       SDL_Event Event;
@@ -321,21 +357,35 @@ void TApplication::Run() {
 }
 
 void TApplication::DestroyForms() {
+  // Taken out first, so that a second call (from an error on the way) finds nothing left to
+  // destroy twice.
+  std::vector<std::unique_ptr<TForm>> Forms = std::move(FForms);
+  FForms.clear();
+  std::vector<TWindowSystem::TShownForm> Shown = std::move(FWindowSystem->Shown);
+  FWindowSystem->Shown.clear();
   // OnDestroy first, while every form and its canvas still exist: handlers release what
   // refers to them.
-  std::for_each(FForms.rbegin(), FForms.rend(), [](const auto& Form) { Form->DoDestroy(); });
-  FWindowSystem->Shown.clear();
-  for (const auto& Form : FForms) {
+  std::for_each(Forms.rbegin(), Forms.rend(), [](const auto& Form) { Form->DoDestroy(); });
+#ifdef FIMBO_TEST_HOOKS
+  if (!Shown.empty()) {
+    PauseBeforeTheWindowsGo();
+  }
+#endif
+  Shown.clear();
+  for (const auto& Form : Forms) {
     for (const auto& Timer : Form->Timers()) {
       FWindowSystem->Schedule.Remove(*Timer);
     }
   }
-  FForms.clear();
 }
 
 void TApplication::ShowException(const std::exception& Error) {
-  std::cerr << Error.what() << '\n';
+  // Memory that ran out outside the pictures' loading (which names the file) is said plainly,
+  // not as the library's type name.
+  const char* Text =
+      dynamic_cast<const std::bad_alloc*>(&Error) != nullptr ? "Not enough memory" : Error.what();
+  std::cerr << Text << '\n';
+  const TStopSignalsEndWith WhileUp(1);
   // Fails when there is no display to show it on; standard error has the text then.
-  static_cast<void>(
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Error.what(), nullptr));
+  static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Text, nullptr));
 }

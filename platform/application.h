@@ -13,9 +13,12 @@ class TApplication {
   TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
+  // Does nothing: Terminate ends the application (see Application below).
   ~TApplication();
 
-  // Called once by the entry: prepares the window system and installs the real message box.
+  // Called once by the entry: prepares the window system and installs the real message box;
+  // from here on a lost display ends the process at once (exit code 1) and the stop signals
+  // end the event loop (or, while a box is up, the process with the box's exit code).
   // The connection to the display is made when the first window is shown (ShowForms, Run),
   // so that it overlaps the first timer interval; that throws Exception when there is no
   // display to open a window on.
@@ -39,7 +42,8 @@ class TApplication {
   }
 
   // Called by the entry: shows the forms' windows and runs the event loop, on this thread,
-  // until the first form's window is closed. Sleeps in the window system's event wait between
+  // until the first form's window is closed or a stop signal comes (SIGTERM, SIGINT, SIGHUP:
+  // the same end as the window's closing). Sleeps in the window system's event wait between
   // events and timer deadlines. On the way out, also when a handler throws (EHalt from Halt
   // included), every form's OnDestroy runs and the windows are destroyed; the exception then
   // propagates.
@@ -55,8 +59,14 @@ class TApplication {
   void PaintForms();
 
   // Called by the entry for an error that ended the program: writes its text to standard
-  // error and shows it in a modal error box when a display is there.
+  // error and shows it in a modal error box when a display is there (std::bad_alloc as "Not
+  // enough memory").
   void ShowException(const std::exception& Error);
+
+  // Called by the entry on every way out, after Run or an error: runs the OnDestroy of the
+  // forms that are left, destroys their windows, closes SDL and puts back the message box
+  // handler Initialize replaced. Safe to call twice, and before Initialize.
+  void Terminate();
 
   // The title of the application's message boxes.
   std::string Title = "Fimbo";
@@ -72,5 +82,6 @@ class TApplication {
   std::unique_ptr<TWindowSystem> FWindowSystem;
 };
 
-// The one application of the process.
-extern TApplication Application;
+// The one application of the process. It is never destroyed, so that no teardown runs from a
+// static destructor: the entry calls Terminate.
+extern TApplication& Application;

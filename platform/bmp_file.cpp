@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "sdl_handles.h"
 
@@ -87,6 +89,10 @@ bool CanHoldPixels(const THeader& Header, std::size_t FileSize) {
   if (!Decodable || Header.Width <= 0 || Header.Rows == 0 || Header.Bits == 0) {
     return false;
   }
+  if (Header.Width > MaxPictureSide || Header.Rows > MaxPictureSide ||
+      Header.Width * Header.Rows > MaxPicturePixels) {
+    return false;
+  }
   // SDL decodes into rows of at least a byte a pixel, each padded to 4 bytes, and finds their
   // end as height x pitch in an int: past INT32_MAX it reads no row and returns a black picture.
   const std::int64_t BytesPerPixel = std::max<std::int64_t>(1, (Header.Bits + 7) / 8);
@@ -105,6 +111,9 @@ bool CanHoldPixels(const THeader& Header, std::size_t FileSize) {
   const std::int64_t RowBytes = (Header.Width * Header.Bits + 7) / 8;
   return Header.Rows <= Size / RowBytes;
 }
+
+// Whether SDL's last failure was an allocation (SDL_OutOfMemory's text).
+bool SdlOutOfMemory() { return std::strcmp(SDL_GetError(), "Out of memory") == 0; }
 
 // SDL checks the palette indices of uncompressed rows but not those of RLE runs, whose pixels
 // beyond the palette it would show black: the same fault in the file either way.
@@ -127,19 +136,30 @@ bool IndicesInPalette(const SDL_Surface& Surface) {
 
 }  // namespace
 
+bool BmpHeaderFits(std::span<const std::uint8_t> Start, std::uint64_t FileSize) {
+  if (FileSize == 0 || FileSize > MaxBmpFileSize) {
+    return false;
+  }
+  const std::optional<THeader> Header = ReadHeader(Start);
+  return Header && CanHoldPixels(*Header, static_cast<std::size_t>(FileSize));
+}
+
 std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes) {
-  if (Bytes.empty() || Bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+  if (!BmpHeaderFits(Bytes, Bytes.size())) {
     return std::nullopt;
   }
-  const std::optional<THeader> Header = ReadHeader(Bytes);
-  if (!Header || !CanHoldPixels(*Header, Bytes.size())) {
-    return std::nullopt;
-  }
+  SDL_ClearError();
   SDL_RWops* Stream = SDL_RWFromConstMem(Bytes.data(), static_cast<int>(Bytes.size()));
   if (Stream == nullptr) {
+    if (SdlOutOfMemory()) {
+      throw std::bad_alloc();
+    }
     return std::nullopt;
   }
   const SurfacePtr Loaded(SDL_LoadBMP_RW(Stream, /*freesrc=*/1));
+  if (!Loaded && SdlOutOfMemory()) {
+    throw std::bad_alloc();
+  }
   if (!Loaded || !IndicesInPalette(*Loaded)) {
     return std::nullopt;
   }
@@ -157,6 +177,9 @@ std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes) {
       Picture.Width * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888));
   if (!Target || SDL_SetSurfaceBlendMode(Loaded.get(), SDL_BLENDMODE_NONE) != 0 ||
       SDL_BlitSurface(Loaded.get(), nullptr, Target.get(), nullptr) != 0) {
+    if (SdlOutOfMemory()) {
+      throw std::bad_alloc();
+    }
     return std::nullopt;
   }
   for (TColor& Pixel : Picture.Pixels) {

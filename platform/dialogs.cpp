@@ -1,13 +1,32 @@
 #include "dialogs.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <utility>
 
 namespace {
 
+// Set when the installed handler's static is destroyed at exit; constant-initialised, so it
+// outlives every destructor.
+bool HandlerGone = false;
+
+struct TInstalled {
+  TMessageBoxHandler Handler;
+  TInstalled() = default;
+  TInstalled(const TInstalled&) = delete;
+  TInstalled& operator=(const TInstalled&) = delete;
+  ~TInstalled() { HandlerGone = true; }
+};
+
+// A use after the static's destructor is a fault of the caller's lifetime, never to be
+// ignored: it ends the process loudly.
 TMessageBoxHandler& InstalledHandler() {
-  static TMessageBoxHandler Handler;
-  return Handler;
+  static TInstalled Installed;
+  if (HandlerGone) {
+    std::cerr << "the message box handler was used after its destruction at exit\n";
+    std::abort();
+  }
+  return Installed.Handler;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <new>
 
 #include "bmp_file.h"
 #include "built_in_files.h"
@@ -10,8 +12,13 @@
 
 namespace {
 
-// The whole content of FileName; throws EFOpenError when it is not a readable file.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName) {
+// The first bytes of a file, enough for every header field the loader judges.
+constexpr std::size_t HeaderBytes = 64;
+
+// The whole content of FileName, read only once its size and header are judged plausible;
+// throws EFOpenError when it is not a readable file and EInvalidGraphic when its size or
+// header already show that it is not a picture the loader takes.
+std::vector<std::uint8_t> ReadPictureFile(const std::string& FileName) {
   std::error_code Error;
   if (!std::filesystem::is_regular_file(FileName, Error)) {
     throw EFOpenError(FileName);
@@ -21,12 +28,49 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName) {
   if (Size < 0) {
     throw EFOpenError(FileName);
   }
-  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
+  if (static_cast<std::uint64_t>(Size) > MaxBmpFileSize) {
+    throw EInvalidGraphic(FileName);
+  }
+  std::vector<std::uint8_t> Bytes(std::min(static_cast<std::size_t>(Size), HeaderBytes));
   In.seekg(0);
-  if (!In.read(reinterpret_cast<char*>(Bytes.data()), Size)) {
+  if (!In.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()))) {
+    throw EFOpenError(FileName);
+  }
+  if (!BmpHeaderFits(Bytes, static_cast<std::uint64_t>(Size))) {
+    throw EInvalidGraphic(FileName);
+  }
+  Bytes.resize(static_cast<std::size_t>(Size));
+  const auto Rest =
+      static_cast<std::streamsize>(Bytes.size() - std::min(Bytes.size(), HeaderBytes));
+  if (Rest > 0 && !In.read(reinterpret_cast<char*>(Bytes.data() + HeaderBytes), Rest)) {
     throw EFOpenError(FileName);
   }
   return Bytes;
+}
+
+// FNV-1a, 64 bits: tells one file's content from another's.
+std::uint64_t Fingerprint(std::span<const std::uint8_t> Bytes) {
+  std::uint64_t Hash = 14695981039346656037ULL;
+  for (const std::uint8_t Byte : Bytes) {
+    Hash = (Hash ^ Byte) * 1099511628211ULL;
+  }
+  return Hash;
+}
+
+// The pictures decoded so far whose pixels some bitmap still holds: a file loaded again (the
+// ten keys load the same four frames) shares them instead of being decoded again. Only the
+// content counts, so a file that changed is decoded afresh.
+struct TLoadedPicture {
+  std::uint64_t Fingerprint = 0;
+  std::size_t FileSize = 0;
+  int Width = 0;
+  int Height = 0;
+  std::weak_ptr<std::vector<TColor>> Pixels;
+};
+
+std::map<std::string, TLoadedPicture>& LoadedPictures() {
+  static std::map<std::string, TLoadedPicture> Loaded;
+  return Loaded;
 }
 
 // Rectangles kept in a bitmap's record of changes; older ones are forgotten (whoever asks
@@ -43,16 +87,16 @@ TColor TCanvas::Pixels(int X, int Y) const {
   if (X < 0 || Y < 0 || X >= FOwner->FWidth || Y >= FOwner->FHeight) {
     throw ERangeError();
   }
-  return FOwner->FPixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
-                         static_cast<std::size_t>(X)];
+  return (*FOwner->FPixels)[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
+                            static_cast<std::size_t>(X)];
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
   if (X < 0 || Y < 0 || X >= FOwner->FWidth || Y >= FOwner->FHeight) {
     throw ERangeError();
   }
-  FOwner->FPixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
-                  static_cast<std::size_t>(X)] = Color;
+  FOwner->WritablePixels()[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
+                           static_cast<std::size_t>(X)] = Color;
   FOwner->RecordChange({X, Y, X + 1, Y + 1});
 }
 
@@ -64,8 +108,9 @@ void TCanvas::FillRect(const TRect& Rect) {
   if (Left >= Right || Top >= Bottom) {
     return;
   }
+  std::vector<TColor>& Pixels = FOwner->WritablePixels();
   for (int Y = Top; Y < Bottom; ++Y) {
-    auto Row = FOwner->FPixels.begin() + static_cast<std::ptrdiff_t>(Y) * FOwner->FWidth;
+    auto Row = Pixels.begin() + static_cast<std::ptrdiff_t>(Y) * FOwner->FWidth;
     std::fill(Row + Left, Row + Right, Brush.Color);
   }
   FOwner->RecordChange({Left, Top, Right, Bottom});
@@ -89,11 +134,13 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   if (Source.Transparent) {
     const TColor Hidden = Source.TransparentColor;
     const std::ptrdiff_t Count = Clip.Right - Clip.Left;
+    // The target first: its pixels may be copied out of shared storage, the source's with them
+    // when it is this bitmap.
+    TColor* Target = FOwner->WritablePixels().data();
     for (int Row = Clip.Top; Row < Clip.Bottom; ++Row) {
-      const TColor* From =
-          Source.FPixels.data() + (static_cast<std::int64_t>(Row) - Y) * Source.FWidth + (Left - X);
-      TColor* To =
-          FOwner->FPixels.data() + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
+      const TColor* From = Source.FPixels->data() +
+                           (static_cast<std::int64_t>(Row) - Y) * Source.FWidth + (Left - X);
+      TColor* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
       // Every pixel is written (with its own colour where hidden): a loop without branches,
       // which the compiler turns into vector instructions.
       for (std::ptrdiff_t I = 0; I < Count; ++I) {
@@ -149,12 +196,12 @@ bool TCanvas::RedrawChanges(int X, int Y, const TBitmap& Source, const TRect& Cl
 
 void TCanvas::Copy(int X, int Y, const TBitmap& Source, const TRect& Clip) {
   const std::ptrdiff_t Count = Clip.Right - Clip.Left;
+  TColor* Target = FOwner->WritablePixels().data();  // first, as in Draw
   for (int Row = Clip.Top; Row < Clip.Bottom; ++Row) {
-    const TColor* From = Source.FPixels.data() +
+    const TColor* From = Source.FPixels->data() +
                          (static_cast<std::int64_t>(Row) - Y) * Source.FWidth +
                          (static_cast<std::int64_t>(Clip.Left) - X);
-    TColor* To =
-        FOwner->FPixels.data() + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
+    TColor* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
     std::copy_n(From, Count, To);
   }
 }
@@ -189,23 +236,49 @@ void TBitmap::SetSize(int Width, int Height) {
   if (Width < 0 || Height < 0) {
     throw ERangeError();
   }
-  FPixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), clBlack);
+  FPixels = std::make_shared<std::vector<TColor>>(
+      static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), clBlack);
+  FPixelsShared = false;
   FWidth = Width;
   FHeight = Height;
   RecordWholeChange();
 }
 
-void TBitmap::LoadFromFile(const std::string& FileName) {
-  const TBuiltInFile* BuiltIn = FindBuiltInFile(FileName);
-  const std::vector<std::uint8_t> Read =
-      BuiltIn != nullptr ? std::vector<std::uint8_t>() : ReadWholeFile(FileName);
-  std::optional<TDecodedPicture> Picture =
-      DecodeBmp(BuiltIn != nullptr ? BuiltIn->Bytes : std::span<const std::uint8_t>(Read));
-  if (!Picture || Picture->Width <= 0 || Picture->Height <= 0) {
-    throw EInvalidGraphic(FileName);
+std::vector<TColor>& TBitmap::WritablePixels() {
+  if (FPixelsShared) {
+    FPixels = std::make_shared<std::vector<TColor>>(*FPixels);
+    FPixelsShared = false;
   }
-  FPixels = std::move(Picture->Pixels);
-  FWidth = Picture->Width;
-  FHeight = Picture->Height;
+  return *FPixels;
+}
+
+void TBitmap::LoadFromFile(const std::string& FileName) {
+  try {
+    const TBuiltInFile* BuiltIn = FindBuiltInFile(FileName);
+    const std::vector<std::uint8_t> Read =
+        BuiltIn != nullptr ? std::vector<std::uint8_t>() : ReadPictureFile(FileName);
+    const std::span<const std::uint8_t> Bytes =
+        BuiltIn != nullptr ? BuiltIn->Bytes : std::span<const std::uint8_t>(Read);
+    std::map<std::string, TLoadedPicture>& Loaded = LoadedPictures();
+    std::erase_if(Loaded, [](const auto& Entry) { return Entry.second.Pixels.expired(); });
+    const std::uint64_t Print = Fingerprint(Bytes);
+    TLoadedPicture& Entry = Loaded[FileName];
+    std::shared_ptr<std::vector<TColor>> Pixels = Entry.Pixels.lock();
+    if (!Pixels || Entry.Fingerprint != Print || Entry.FileSize != Bytes.size()) {
+      std::optional<TDecodedPicture> Picture = DecodeBmp(Bytes);
+      if (!Picture || Picture->Width <= 0 || Picture->Height <= 0) {
+        Loaded.erase(FileName);
+        throw EInvalidGraphic(FileName);
+      }
+      Pixels = std::make_shared<std::vector<TColor>>(std::move(Picture->Pixels));
+      Entry = {Print, Bytes.size(), Picture->Width, Picture->Height, Pixels};
+    }
+    FPixels = std::move(Pixels);
+    FPixelsShared = true;
+    FWidth = Entry.Width;
+    FHeight = Entry.Height;
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(FileName);
+  }
   RecordWholeChange();
 }

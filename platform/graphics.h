@@ -66,6 +66,14 @@ class EInvalidGraphic : public Exception {
       : Exception("Wrong image format: \"" + FileName + "\"") {}
 };
 
+// Raised by TBitmap::LoadFromFile when memory runs out while the file is read or decoded;
+// names the file.
+class EOutOfMemory : public Exception {
+ public:
+  explicit EOutOfMemory(const std::string& FileName)
+      : Exception("Not enough memory to load \"" + FileName + "\"") {}
+};
+
 class TBitmap;
 
 // The fill settings of a canvas.
@@ -136,13 +144,16 @@ class TBitmap {
 
   // Replaces the picture with the BMP file FileName (a path relative to the working directory
   // or absolute; a built-in file of that name when the entry switched those on,
-  // built_in_files.h). Throws EFOpenError when the file cannot be opened or read and
-  // EInvalidGraphic when it is not a BMP with at least one pixel; the bitmap is unchanged then. Any
-  // alpha in the file is dropped: only TransparentColor makes pixels transparent.
+  // built_in_files.h). Throws EFOpenError when the file cannot be opened or read,
+  // EInvalidGraphic when it is not a BMP with at least one pixel or is larger than the loader
+  // takes (see MaxPictureSide in bmp_file.h), and EOutOfMemory when memory runs out; the bitmap
+  // is unchanged then. Any alpha in the file is dropped: only TransparentColor makes pixels
+  // transparent. A file loaded again while a bitmap still holds its pixels is not decoded
+  // again: the bitmaps share the pixels until one of them is written.
   void LoadFromFile(const std::string& FileName);
 
   // The pixels, row by row from the top; Width() * Height() of them.
-  [[nodiscard]] const std::vector<TColor>& Scanlines() const { return FPixels; }
+  [[nodiscard]] const std::vector<TColor>& Scanlines() const { return *FPixels; }
 
   // For whoever keeps a copy of the picture (a window showing it, a canvas it was drawn on):
   // grows with every change of the pixels (each write of the canvas, SetSize, LoadFromFile).
@@ -164,10 +175,15 @@ class TBitmap {
   void RecordChange(const TRect& Rect);
   // Records that every pixel may have changed.
   void RecordWholeChange();
+  // The pixels, for writing: a copy of their own first when they are shared.
+  std::vector<TColor>& WritablePixels();
 
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<TColor> FPixels;
+  // Never null. Loaded pixels are shared with other bitmaps of the same file (FPixelsShared)
+  // and never written in place.
+  std::shared_ptr<std::vector<TColor>> FPixels = std::make_shared<std::vector<TColor>>();
+  bool FPixelsShared = false;
   // The rectangles written since the change count was FChangesFrom; at most MaxChanges.
   std::uint64_t FChangeCount = 0;
   std::uint64_t FChangesFrom = 0;

@@ -42,6 +42,7 @@ int main(int argc, char* argv[]) {
       return *ExitCode;
     }
   }
+  int ExitCode = 0;
   try {
     UseBuiltInFilesWhenNoneOnDisk(DefaultPictures());
     RequireDerivedFormResource = true;
@@ -49,10 +50,12 @@ int main(int argc, char* argv[]) {
     Application.CreateForm(Form1);
     Application.Run();
   } catch (const EHalt& Stop) {
-    return Stop.ExitCode;
+    ExitCode = Stop.ExitCode;
   } catch (const std::exception& Error) {
     Application.ShowException(Error);
-    return 1;
+    ExitCode = 1;
   }
-  return 0;
+  // Here, not at exit: the application is torn down before any static is gone.
+  Application.Terminate();
+  return ExitCode;
 }

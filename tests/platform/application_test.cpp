@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,5 +68,27 @@ TEST(ApplicationCreateForm, FailedCreationDestroysTheFormAndLetsTheErrorThrough)
 }
 
 TEST(ApplicationRun, RefusesToRunBeforeInitialize) { EXPECT_THROW(Application.Run(), Exception); }
+
+// In a child process: what the entry does on its way out, then the process's own end, where
+// the statics are destroyed (the message box's handler among them).
+void InitializeTerminateTwiceAndExit() {
+  Application.Initialize();
+  Application.Terminate();
+  Application.Terminate();
+  std::exit(0);
+}
+
+void InitializeAndExit() {
+  Application.Initialize();
+  std::exit(0);
+}
+
+// The application is never torn down at exit: a teardown there would reach statics already
+// destroyed (the message box handler of dialogs.cpp, which ends the process loudly if used
+// after its destruction). Ending it twice is harmless.
+TEST(ApplicationLifetime, NothingOfItRunsAtExitAndTerminateIsSafeTwice) {
+  EXPECT_EXIT(InitializeAndExit(), testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(InitializeTerminateTwiceAndExit(), testing::ExitedWithCode(0), "^$");
+}
 
 }  // namespace

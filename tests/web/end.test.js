@@ -105,6 +105,38 @@ describe('a picture that cannot be read', () => {
     });
   }
 
+  // RLE8 of 2.05 MB under a 16384 x 16384 header: 1 GiB a frame, were it believed.
+  it('refuses a picture bomb among the chosen ones, naming it, and the page lives on',
+    async () => {
+      const Site = await serveSite();
+      const Game = await GamePage.open(chromium.browser, Site.url);
+      try {
+        await Game.waitForFrames(2, 'the default game');
+        const Good = pictureFiles({ pozadie: placePattern(800, 600),
+          fimbo: sprite(40, 40, [200, 60, 30]), kluc: sprite(12, 8, [250, 210, 0]) });
+        const Bomb = Buffer.alloc(14 + 40 + 1024 + 2150000);
+        Bomb.write('BM', 0, 'latin1');
+        Bomb.writeUInt32LE(14 + 40 + 1024, 10);
+        Bomb.writeUInt32LE(40, 14);
+        Bomb.writeInt32LE(16384, 18);
+        Bomb.writeInt32LE(16384, 22);
+        Bomb.writeUInt16LE(1, 26);
+        Bomb.writeUInt16LE(8, 28);
+        Bomb.writeUInt32LE(1, 30);  // RLE8
+        Bomb[14 + 40 + 1024 + 1] = 1;  // end of picture
+        await Game.choosePictures({ ...Good, 'kluc0.bmp': Bomb });
+        assert.equal(await Game.waitForExitCode(), 1);
+        assert.deepEqual(Game.dialogs, [`${MessageBoxTitle}\n\nWrong image format: "kluc0.bmp"`]);
+        // The page still plays: the good pictures chosen again start a game that draws.
+        const Before = (await Game.frames()).length;
+        await Game.choosePictures(Good);
+        await Game.waitForFrames(Before + 3, 'frames of the next game');
+      } finally {
+        await Game.close();
+        await Site.close();
+      }
+    });
+
   it('names the file missing among the chosen ones, and no frame of that game is shown',
     async () => {
       const Site = await serveSite();

@@ -3,6 +3,7 @@
 // and read back from the screen's pixels, the window's properties and the texts its message
 // boxes draw. Every test has its own X server.
 #include <gtest/gtest.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX, not C++
 
 #include <algorithm>
 #include <array>
@@ -843,6 +844,318 @@ TEST_F(Resizing, LeavesThePlayfieldInPlaceAndUnscaled) {
   EXPECT_EQ(After.Count, 0) << After.FirstFew;
   EXPECT_EQ(X.StateOf(Window)->Place, (Rect{WindowPlace.Left, WindowPlace.Top, 1000, 800}));
 }
+
+// --- Stop signals --------------------------------------------------------------------------------
+
+struct StopSignal {
+  const char* Name;
+  int Number;
+};
+
+const std::array<StopSignal, 3> AllStopSignals{
+    {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}}};
+
+class StopSignals : public WindowTest, public ::testing::WithParamInterface<StopSignal> {
+ protected:
+  void Send() const { kill(Game->Pid(), GetParam().Number); }
+};
+
+// As closing the window: exit code 0, no box.
+TEST_P(StopSignals, EndTheGameAsClosingItsWindowDoes) {
+  UseDefaultPictures();
+  StartGame();
+  GameWindow();
+  Send();
+  EXPECT_TRUE(WaitForExit().IsExitCode(0)) << GameState();
+  EXPECT_EQ(DrawnTexts.Text(), "") << "a message box was shown";
+}
+
+// The box's own loop holds the game: the signal ends it with the code the box leads to.
+TEST_P(StopSignals, EndTheGameWithGratulujemUpWithExitCode0) {
+  GamePictures{PlacePattern(Playfield.Width, Playfield.Height), Sprite(600, 560, FigureColour),
+               Sprite(399, 199, KeyColour)}
+      .WriteTo(Directory.Path());
+  StartGame();
+  MessageBox();
+  ASSERT_TRUE(WaitForMessage("GRATULUJEM"));
+  Send();
+  EXPECT_TRUE(WaitForExit().IsExitCode(0)) << GameState();
+}
+
+TEST_P(StopSignals, EndTheGameWithTheErrorBoxUpWithExitCode1) {
+  UseDefaultPictures({"fimbo.bmp"});
+  StartGame();
+  MessageBox();
+  ASSERT_TRUE(WaitForMessage("Unable to open file \"fimbo.bmp\""));
+  Send();
+  EXPECT_TRUE(WaitForExit().IsExitCode(1)) << GameState();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignals, ::testing::ValuesIn(AllStopSignals),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- Memory ----------------------------------------------------------------------------------
+
+// The game under address-space limits (ulimit -v) from too little to start at all up to more
+// than it needs, with a 4000 x 3000 background to load: at every limit it either cannot start,
+// or says that memory ran out (naming the picture it was loading), or loads the pictures and
+// goes on to say that there is no display (there is none here). Never a wrong format, never a
+// signal; and some limit stops it on the background.
+TEST(MemoryLimits, OutOfMemoryIsSaidAsSuchNamingThePicture) {
+  TemporaryDirectory Directory;
+  for (const std::string& File : PictureFiles) {
+    std::filesystem::copy_file(DefaultPicturesDirectory() / File, Directory.Path() / File);
+  }
+  std::filesystem::remove(Directory.Path() / "pozadie.bmp");
+  bmp::Write24(Directory.Path() / "pozadie.bmp", PlacePattern(4000, 3000));
+  const std::string NoDisplay =
+      "Cannot open the game window: no display is available (DISPLAY is not set)\n";
+  const std::string OnBackground = "Not enough memory to load \"pozadie.bmp\"\n";
+  int StoppedOnBackground = 0;
+  int Loaded = 0;
+  for (int Megabytes = 20; Megabytes <= 400; Megabytes += 10) {
+    LaunchOptions Options;
+    Options.Arguments = {"sh", "-c",
+                         "ulimit -v " + std::to_string(Megabytes * 1024) + " && exec \"$0\"",
+                         GameExecutable().string()};
+    Options.WorkingDirectory = Directory.Path();
+    Options.OutputFile = Directory.Path() / "output";
+    Options.Environment = {{"DISPLAY", std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", std::nullopt}};
+    const ExitStatus Status = RunToEnd(Options, Patience);
+    const std::string Said = ReadText(Options.OutputFile);
+    SCOPED_TRACE(std::to_string(Megabytes) + " MB: " + Status.Describe() + ", said: " + Said);
+    ASSERT_TRUE(Status.Exited);
+    if (Status.Code == 127) {
+      continue;  // too little for the dynamic loader: the game never started
+    }
+    ASSERT_EQ(Status.Code, 1);
+    EXPECT_EQ(Said.find("Wrong image format"), std::string::npos);
+    EXPECT_EQ(Said.find("bad_alloc"), std::string::npos);
+    const bool Named = Said.rfind("Not enough memory to load \"", 0) == 0;
+    EXPECT_TRUE(Said == NoDisplay || Said == "Not enough memory\n" || Named);
+    StoppedOnBackground += Said == OnBackground ? 1 : 0;
+    Loaded += Said == NoDisplay ? 1 : 0;
+  }
+  EXPECT_GT(StoppedOnBackground, 0) << "no limit stopped the game on the background";
+  EXPECT_GT(Loaded, 0) << "no limit let the game load its pictures";
+}
+
+// --- The display lost --------------------------------------------------------------------------
+
+// How the display goes: its server killed or asked to end, or a connection closed by the
+// server as xkill does: that of the window on top (the box, when one is up), or the game's.
+enum class Loss { ServerKilled, ServerTerminated, ClientKilled, GameClientKilled };
+
+// When: while the game plays with an arrow held; with GRATULUJEM up (the box's own connection
+// is the one killed then: the box goes as if dismissed, and the game ends with 0); or while the
+// game closes after SIGTERM, with the windows still there (a test hook holds the game at that
+// point), or with the server killed 0 to 30 ms after the signal, wherever the game then is.
+enum class Moment { Playing, GratulujemUp, ErrorBoxUp, Closing, ClosingRace };
+
+struct DisplayLossCase {
+  const char* Name;
+  Loss How;
+  Moment When;
+};
+
+// Each case is played this many times: a fault that hangs one game in three passes all twelve
+// one time in a hundred and thirty.
+constexpr int LossRepeats = 12;
+
+// No WindowTest here: its connections to the display would die with it.
+class DisplayLoss : public ::testing::TestWithParam<DisplayLossCase> {
+ protected:
+  // One game from its start to its end with the display lost on the way; "" when it ended
+  // as it must, else what went wrong.
+  std::string PlayOnce(int Repeat) {
+    const DisplayLossCase& Case = GetParam();
+    TemporaryDirectory Directory;
+    if (Case.When == Moment::GratulujemUp) {
+      GamePictures{bmp::Image(Playfield.Width, Playfield.Height, PlainBackground),
+                   Sprite(600, 560, FigureColour), Sprite(399, 199, KeyColour)}
+          .WriteTo(Directory.Path());
+    } else {
+      for (const std::string& File : PictureFiles) {
+        if (Case.When != Moment::ErrorBoxUp || File != "fimbo.bmp") {
+          std::filesystem::copy_file(DefaultPicturesDirectory() / File, Directory.Path() / File);
+        }
+      }
+    }
+    VirtualDisplay Display{1600, 1000};
+    const std::filesystem::path Output = Directory.Path() / "output";
+    LaunchOptions Options;
+    Options.Arguments = {GameExecutable().string()};
+    Options.WorkingDirectory = Directory.Path();
+    Options.OutputFile = Output;
+    Options.Environment = {{"DISPLAY", Display.Name()}, {"SDL_VIDEODRIVER", std::nullopt}};
+    if (Case.When == Moment::Closing) {
+      Options.Environment.emplace_back("FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO", "300");
+    }
+#ifdef FIMBO_LSAN_SUPPRESSIONS
+    if (std::getenv("LSAN_OPTIONS") == nullptr) {
+      Options.Environment.emplace_back("LSAN_OPTIONS", "suppressions=" FIMBO_LSAN_SUPPRESSIONS);
+    }
+#endif
+    ChildProcess Game(Options);
+    std::optional<WindowId> Target;
+    {
+      XConnection X{Display.Name()};
+      const bool BoxUp = Case.When == Moment::GratulujemUp || Case.When == Moment::ErrorBoxUp;
+      const std::string Title = BoxUp ? MessageBoxTitle : Caption;
+      if (!WaitUntil([&] {
+            for (const WindowId Window : X.TopLevelWindows()) {
+              const auto State = X.StateOf(Window);
+              if (State && State->Viewable && X.Utf8NameOf(Window) == Title) {
+                Target = Window;
+                return true;
+              }
+            }
+            return Game.WaitForExit(0ms).has_value();
+          }) ||
+          !Target) {
+        return "no window appeared; the game wrote: " + ReadText(Output);
+      }
+      if (Case.How == Loss::GameClientKilled) {
+        Target.reset();
+        for (const WindowId Window : X.TopLevelWindows()) {
+          if (X.Utf8NameOf(Window) == Caption) {
+            Target = Window;
+          }
+        }
+        if (!Target) {
+          return "the game's window is not there";
+        }
+      }
+      if (Case.When == Moment::Playing) {
+        LaunchOptions Hold;
+        Hold.Arguments = {"xdotool", "keydown", "Right"};
+        Hold.Environment = {{"DISPLAY", Display.Name()}};
+        RunToEnd(Hold, Patience);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + 17 * Repeat));
+      }
+      if (Case.When == Moment::Closing || Case.When == Moment::ClosingRace) {
+        kill(Game.Pid(), SIGTERM);
+      }
+      if (Case.When == Moment::Closing &&
+          !WaitUntil([&] { return ReadText(Output).find("test hook") != std::string::npos; })) {
+        return "the game did not reach its closing; it wrote: " + ReadText(Output);
+      }
+      if (Case.When == Moment::ClosingRace) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(Repeat * 30 / (LossRepeats - 1)));
+      }
+      if (Case.How == Loss::ClientKilled || Case.How == Loss::GameClientKilled) {
+        X.KillClient(*Target);
+      }
+    }  // the test's own connection closes here, while the server is there
+    if (Case.How == Loss::ServerKilled) {
+      Display.Signal(SIGKILL);
+    } else if (Case.How == Loss::ServerTerminated) {
+      Display.Signal(SIGTERM);
+    }
+    const auto Status = Game.WaitForExit(5s);
+    const std::string Wrote = ReadText(Output);
+    if (!Status) {
+      Game.Kill();
+      return "the game did not end within 5 s; it wrote: " + Wrote;
+    }
+    // Closing can finish before the display goes: that is the window's normal end.
+    const bool MayHaveClosed = Case.When == Moment::ClosingRace;
+    const bool BoxGone = Case.When == Moment::GratulujemUp && Case.How == Loss::ClientKilled;
+    if (BoxGone ? !Status->IsExitCode(0)
+                : !Status->IsExitCode(1) && !(MayHaveClosed && Status->IsExitCode(0))) {
+      return "the game ended with " + Status->Describe() + "; it wrote: " + Wrote;
+    }
+    const std::string Line = "Lost the connection to the display \"" + Display.Name() + "\"\n";
+    const auto First = Wrote.find(Line);
+    if (Status->IsExitCode(1) &&
+        (First == std::string::npos || Wrote.find(Line, First + 1) != std::string::npos)) {
+      return "the game did not say once that the display was lost; it wrote: " + Wrote;
+    }
+    for (const char* Complaint : {"free()", "double free", "corrupted", "Sanitizer",
+                                  "runtime error", "X connection to", "XIO"}) {
+      if (Wrote.find(Complaint) != std::string::npos) {
+        return std::string("the game wrote \"") + Complaint + "\": " + Wrote;
+      }
+    }
+    return "";
+  }
+};
+
+TEST_P(DisplayLoss, EndsTheGameAtOnceWithExitCode1AndOneLine) {
+  for (int Repeat = 0; Repeat < LossRepeats; ++Repeat) {
+    const std::string Fault = PlayOnce(Repeat);
+    ASSERT_EQ(Fault, "") << "game " << Repeat + 1 << " of " << LossRepeats;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayLoss,
+    ::testing::Values(
+        DisplayLossCase{"ServerKilledWhilePlaying", Loss::ServerKilled, Moment::Playing},
+        DisplayLossCase{"ServerTerminatedWhilePlaying", Loss::ServerTerminated, Moment::Playing},
+        DisplayLossCase{"ClientKilledWhilePlaying", Loss::ClientKilled, Moment::Playing},
+        DisplayLossCase{"ServerKilledWithGratulujemUp", Loss::ServerKilled, Moment::GratulujemUp},
+        DisplayLossCase{"ServerTerminatedWithGratulujemUp", Loss::ServerTerminated,
+                        Moment::GratulujemUp},
+        DisplayLossCase{"BoxClientKilledWithGratulujemUp", Loss::ClientKilled,
+                        Moment::GratulujemUp},
+        DisplayLossCase{"GameClientKilledWithGratulujemUp", Loss::GameClientKilled,
+                        Moment::GratulujemUp},
+        DisplayLossCase{"ServerKilledWithTheErrorBoxUp", Loss::ServerKilled, Moment::ErrorBoxUp},
+        DisplayLossCase{"ServerKilledWhileClosing", Loss::ServerKilled, Moment::Closing},
+        DisplayLossCase{"ServerTerminatedWhileClosing", Loss::ServerTerminated, Moment::Closing},
+        DisplayLossCase{"ClientKilledWhileClosing", Loss::ClientKilled, Moment::Closing},
+        DisplayLossCase{"ServerKilledSoonAfterSigterm", Loss::ServerKilled, Moment::ClosingRace}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- No display ----------------------------------------------------------------------------------
+
+struct NoDisplayCase {
+  const char* Name;
+  std::vector<std::pair<std::string, std::optional<std::string>>> Environment;
+  const char* Message;
+};
+
+class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// Said in one line on standard error (SDL's own probes say nothing), exit code 1, and never
+// a game run unseen on a driver that draws nowhere.
+TEST_P(NoDisplay, SaysWhyInOneLineAndEndsWithExitCode1) {
+  TemporaryDirectory Directory;
+  for (const std::string& File : PictureFiles) {
+    std::filesystem::copy_file(DefaultPicturesDirectory() / File, Directory.Path() / File);
+  }
+  LaunchOptions Options;
+  Options.Arguments = {GameExecutable().string()};
+  Options.WorkingDirectory = Directory.Path();
+  Options.OutputFile = Directory.Path() / "output";
+  Options.Environment = {{"DISPLAY", std::nullopt},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"XDG_RUNTIME_DIR", std::nullopt},
+                         {"SDL_VIDEODRIVER", std::nullopt}};
+  for (const auto& Change : GetParam().Environment) {
+    Options.Environment.push_back(Change);
+  }
+  const ExitStatus Status = RunToEnd(Options, Patience);
+  EXPECT_TRUE(Status.IsExitCode(1)) << Status.Describe();
+  EXPECT_EQ(ReadText(Options.OutputFile), std::string(GetParam().Message) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoDisplay,
+    ::testing::Values(
+        NoDisplayCase{"DisplayNotSet",
+                      {},
+                      "Cannot open the game window: no display is available (DISPLAY is not set)"},
+        NoDisplayCase{"EmptyVideoDriver",
+                      {{"SDL_VIDEODRIVER", ""}},
+                      "Cannot open the game window: no display is available (DISPLAY is not set)"},
+        NoDisplayCase{"DisplayUnreachable",
+                      {{"DISPLAY", ":4711"}},
+                      "Cannot open the game window: cannot connect to the display \":4711\""}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace window_test

@@ -7,6 +7,7 @@
 #include <X11/extensions/record.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX, not C++
 #include <unistd.h>
 
 #include <array>
@@ -166,6 +167,8 @@ VirtualDisplay::VirtualDisplay(int Width, int Height) {
   FName = ":" + Number;
 }
 
+void VirtualDisplay::Signal(int Number) { kill(FServer->Pid(), Number); }
+
 VirtualDisplay::~VirtualDisplay() {
   // Asked first, so that it removes its socket and lock file.
   FServer->Stop(std::chrono::seconds(5));
@@ -187,6 +190,11 @@ XConnection::XConnection(const std::string& DisplayName) : F(std::make_unique<TS
 }
 
 XConnection::~XConnection() { XCloseDisplay(F->Connection); }
+
+void XConnection::KillClient(WindowId Window) {
+  XKillClient(F->Connection, Window);
+  XSync(F->Connection, False);
+}
 
 std::vector<WindowId> XConnection::TopLevelWindows() {
   Window Root = 0;

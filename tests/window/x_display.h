@@ -31,6 +31,10 @@ class VirtualDisplay {
 
   [[nodiscard]] const std::string& Name() const { return FName; }  // ":N"
 
+  // Sends the server the signal Number (SIGKILL, SIGTERM: the display going away). Every
+  // connection to it is dead then: close them, without a word to the server, first.
+  void Signal(int Number);
+
  private:
   std::unique_ptr<ChildProcess> FServer;
   std::string FName;
@@ -77,6 +81,8 @@ class XConnection {
 
   // What a window manager sends when the user closes a window.
   void SendDeleteWindow(WindowId Window);
+  // What xkill does: the server closes the connection of the client that made Window.
+  void KillClient(WindowId Window);
   void Focus(WindowId Window);
   // The key that types the keysym From types To from now on, with or without Shift, and no
   // other key types To.
