@@ -9,6 +9,7 @@ import { compare, placePattern, sprite, startFrame } from './lib/bmp.js';
 import { launchBrowser, waitFor } from './lib/browser.js';
 import { GamePage, MessageBoxTitle, pictureFiles } from './lib/game-page.js';
 import { serveSite, SiteDirectory } from './lib/server.js';
+import { siteAndBrowser } from './lib/suite.js';
 
 const WholeClientArea = { left: 0, top: 0, width: 801, height: 601 };
 // What the page tells a player after an error.
@@ -16,17 +17,7 @@ const WhatToDo = 'Choose all six pictures (pozadie.bmp, fimbo.bmp, kluc0.bmp \u2
   'below to play with your own, or reload the page to play with the game\'s own.';
 
 describe('the end of a game', () => {
-  let chromium;
-  let site;
-
-  before(async () => {
-    site = await serveSite();
-    chromium = await launchBrowser();
-  });
-  after(async () => {
-    await chromium?.close();
-    await site?.close();
-  });
+  const shared = siteAndBrowser();
 
   it('shows "GRATULUJEM" over a frame without keys, ends with exit code 0, and plays again',
     async () => {
@@ -34,7 +25,7 @@ describe('the end of a game', () => {
       // (600, 320) from the start, and all ten are caught in the first tick.
       const Pozadie = placePattern(800, 600);
       const Fimbo = sprite(600, 560, [200, 60, 30]);
-      const Game = await GamePage.open(chromium.browser, site.url);
+      const Game = await GamePage.open(shared.browser, shared.url);
       try {
         await Game.waitForFrames(2, 'the default game');
         await Game.choosePictures(pictureFiles({ pozadie: Pozadie, fimbo: Fimbo,

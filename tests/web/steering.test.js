@@ -1,10 +1,11 @@
 // The arrow keys in the browser, and the player's own pictures through the page's chooser.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, afterEach, describe, it } from 'node:test';
+import { beforeEach, afterEach, describe, it } from 'node:test';
 import { compare, placePattern, startFrame } from './lib/bmp.js';
 import { launchBrowser, waitFor } from './lib/browser.js';
 import { GamePage, pictureFiles } from './lib/game-page.js';
 import { serveSite } from './lib/server.js';
+import { siteAndBrowser } from './lib/suite.js';
 import { Figure, FloorY, heldThenLetGo, Kluc, movingSteps, openSteeringGame, positions,
   waitForStandstill } from './lib/steering.js';
 
@@ -14,23 +15,13 @@ const NotArrows = ['KeyA', ' ', 'Escape', 'Enter', 'Digit1', 'F2', 'ShiftLeft', 
   'Home', 'Insert', 'Delete', 'Numpad4', 'Numpad8', 'Numpad5'];
 
 describe('steering with the arrow keys', () => {
-  let chromium;
-  let site;
+  const shared = siteAndBrowser();
   let game;
-
-  before(async () => {
-    site = await serveSite();
-    chromium = await launchBrowser();
-  });
-  after(async () => {
-    await chromium?.close();
-    await site?.close();
-  });
 
   // Each test: a new game with a plain background, a small figure and small keys, started
   // through the chooser while the default game runs.
   beforeEach(async () => {
-    game = await openSteeringGame(chromium.browser, site.url);
+    game = await openSteeringGame(shared.browser, shared.url);
   });
   afterEach(async () => {
     await game?.close();
