@@ -40,19 +40,20 @@ std::optional<TArrow> ArrowOfDpadButton(Uint8 Button) {
   return std::nullopt;
 }
 
+constexpr std::array<std::pair<Uint8, TArrow>, 4> HatDirections{{
+    {SDL_HAT_LEFT, TArrow::Left},
+    {SDL_HAT_UP, TArrow::Up},
+    {SDL_HAT_RIGHT, TArrow::Right},
+    {SDL_HAT_DOWN, TArrow::Down},
+}};
+
+// A diagonal of the hat holds both of its arrows.
 std::uint8_t PadOfHat(Uint8 Hat) {
   std::uint8_t Pad = 0;
-  if ((Hat & SDL_HAT_LEFT) != 0) {
-    Pad |= PadBit(TArrow::Left);
-  }
-  if ((Hat & SDL_HAT_UP) != 0) {
-    Pad |= PadBit(TArrow::Up);
-  }
-  if ((Hat & SDL_HAT_RIGHT) != 0) {
-    Pad |= PadBit(TArrow::Right);
-  }
-  if ((Hat & SDL_HAT_DOWN) != 0) {
-    Pad |= PadBit(TArrow::Down);
+  for (const auto& [Direction, Arrow] : HatDirections) {
+    if ((Hat & Direction) != 0) {
+      Pad |= PadBit(Arrow);
+    }
   }
   return Pad;
 }
