@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "sdl_handles.h"
+#include "sdl/sdl_handles.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "frame_presenter.h"
-#include "graphics.h"
-#include "random.h"
+#include "graphics/graphics.h"
+#include "runtime/random.h"
+#include "screen/frame_presenter.h"
 #include "unit1.h"
 
 namespace {

@@ -38,7 +38,7 @@
 #include <string>
 #include <thread>
 
-#include "graphics.h"
+#include "graphics/graphics.h"
 #include "x11_wm_delete.h"
 
 namespace {

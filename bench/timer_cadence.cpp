@@ -15,8 +15,8 @@
 #include <iostream>
 #include <vector>
 
-#include "application.h"
-#include "dialogs.h"
+#include "application/application.h"
+#include "runtime/dialogs.h"
 #include "unit1.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "event_wait.h"
-#include "window_present.h"
+#include "application/event_wait.h"
+#include "screen/window_present.h"
 
 int main() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -10,9 +10,9 @@
 #include <iostream>
 #include <string>
 
-#include "application.h"
-#include "dialogs.h"
-#include "random.h"
+#include "application/application.h"
+#include "runtime/dialogs.h"
+#include "runtime/random.h"
 #include "unit1.h"
 
 namespace {

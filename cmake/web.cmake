@@ -15,7 +15,7 @@ add_link_options(-fexceptions)
 #   the page) and reports the exit code to the page (onExit).
 # - FS and ENV for the page: it puts the six pictures in the program's working directory and
 #   chooses which element SDL takes the keys from; PressArrowFromPage and CloseWindowFromPage
-#   (platform/page_input_web.cpp): its touch pad's arrows, and the end of a running game as
+#   (platform/input/page_input_web.cpp): its touch pad's arrows, and the end of a running game as
 #   closing its window gives it.
 set(FIMBO_WEB_LINK_OPTIONS
     -sASYNCIFY
@@ -34,10 +34,9 @@ function(fimbo_web_page_module)
 
   # The floor of such a page, for scripts/measure-web: the same platform code, no game.
   add_executable(web_floor EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web_floor.cpp
-                                            ${CMAKE_SOURCE_DIR}/platform/window_present_web.cpp
-                                            ${CMAKE_SOURCE_DIR}/platform/event_wait_web.cpp)
-  target_include_directories(web_floor PRIVATE ${CMAKE_SOURCE_DIR}/platform)
-  target_link_libraries(web_floor PRIVATE SDL2::SDL2)
+                                            ${CMAKE_SOURCE_DIR}/platform/screen/window_present_web.cpp
+                                            ${CMAKE_SOURCE_DIR}/platform/application/event_wait_web.cpp)
+  target_link_libraries(web_floor PRIVATE fimbo_sdl)
   target_link_options(web_floor PRIVATE ${FIMBO_WEB_LINK_OPTIONS})
   fimbo_target_defaults(web_floor)
 endfunction()

@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-#include "graphics.h"
+#include "graphics/graphics.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "hraunit.h"
 
-#include "dialogs.h"
-#include "random.h"
+#include "runtime/dialogs.h"
+#include "runtime/random.h"
 
 namespace {
 

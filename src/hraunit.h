@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics.h"
-#include "integer.h"
-#include "timer.h"
+#include "graphics/graphics.h"
+#include "runtime/integer.h"
+#include "runtime/timer.h"
 
 // Number of keys at the start of the game.
 constexpr int Pocet = 10;

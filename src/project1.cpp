@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "application.h"
-#include "command_line.h"
-#include "default_pictures.h"
-#include "dialogs.h"
+#include "application/application.h"
+#include "pictures/default_pictures.h"
+#include "runtime/dialogs.h"
+#include "system/command_line.h"
 #include "unit1.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "random.h"
+#include "runtime/random.h"
 
 const TFormLayout Form1Layout{
     .Name = "Form1",

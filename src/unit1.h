@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "forms.h"
+#include "forms/forms.h"
 #include "hraunit.h"
 
 class TForm1 : public TForm {

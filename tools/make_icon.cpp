@@ -401,7 +401,7 @@ std::string SvgIcon() {
 std::string WindowIconSource(const RgbaImage& Picture) {
   std::string Out =
       "// Written by tools/make_icon at build time: the game's icon for its window.\n"
-      "#include \"window_icon.h\"\n\n"
+      "#include \"screen/window_icon.h\"\n\n"
       "namespace {\n"
       "const std::uint32_t Pixels[] = {\n";
   std::array<char, 16> Number{};

@@ -3,7 +3,7 @@
 // Draws the game's six default pictures (background, player figure, four key frames) and writes
 // them as 24-bit BMP files. Everything is computed from fixed numbers, so every run produces the
 // same pictures. With SOURCE_FILE, also writes the same files' bytes as the C++ definition of
-// DefaultPictures (platform/default_pictures.h), which the game carries.
+// DefaultPictures (platform/pictures/default_pictures.h), which the game carries.
 
 #include <algorithm>
 #include <array>
@@ -663,7 +663,7 @@ std::string DefaultPicturesSource(const std::vector<NamedPicture>& Pictures) {
   std::string Out =
       "// Written by tools/make_pictures at build time: the game's own pictures, as BMP files.\n"
       "#include <cstdint>\n\n"
-      "#include \"default_pictures.h\"\n\n"
+      "#include \"pictures/default_pictures.h\"\n\n"
       "namespace {\n";
   std::string Table = "constexpr TBuiltInFile Files[] = {\n";
   for (std::size_t I = 0; I < Pictures.size(); ++I) {

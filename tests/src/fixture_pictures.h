@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bmp_writer.h"
-#include "dialogs.h"
-#include "graphics.h"
+#include "graphics/graphics.h"
 #include "hraunit.h"
+#include "runtime/dialogs.h"
 
 namespace fixture {
 

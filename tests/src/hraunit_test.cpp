@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fixture_pictures.h"
-#include "random.h"
+#include "runtime/random.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fixture_pictures.h"
-#include "random.h"
-#include "sysutils.h"
+#include "runtime/random.h"
+#include "runtime/sysutils.h"
 #include "unit1.h"
 #include "unit_state.h"
 

@@ -1,0 +1,391 @@
+#include "application/application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#if defined(__unix__)
+#include <langinfo.h>
+#endif
+
+#include "application/event_wait.h"
+#include "application/timer_schedule.h"
+#include "forms/send_arrow.h"
+#include "input/game_controller.h"
+#include "input/keys.h"
+#include "runtime/dialogs.h"
+#include "screen/frame_presenter.h"
+#include "screen/window_icon.h"
+#include "screen/window_placement.h"
+#include "screen/window_present.h"
+#include "sdl/sdl_handles.h"
+#include "system/display_connection.h"
+#include "system/stop_signals.h"
+
+// Never destroyed: the entry ends it with Terminate, and nothing of it runs at exit, where a
+// static destructor would tear down SDL after the statics it uses are gone.
+TApplication& Application = *new TApplication;
+
+namespace {
+
+// X11 sets a window's UTF-8 caption only when the C library's character type is UTF-8, so
+// a user's UTF-8 locale is taken as it is, and any other falls back to C.UTF-8 for LC_CTYPE
+// alone (which changes nothing else the program does).
+void UseUtf8CharacterType() {
+  std::setlocale(LC_CTYPE, "");
+#if defined(__unix__)
+  const char* Codeset = nl_langinfo(CODESET);
+  if (Codeset == nullptr || std::string_view(Codeset) != "UTF-8") {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+      std::setlocale(LC_CTYPE, "en_US.UTF-8");
+    }
+  }
+#endif
+}
+
+std::string SdlError() { return SDL_GetError(); }
+
+// The timers' clock: milliseconds of a clock that never jumps.
+std::uint64_t Milliseconds() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+#ifdef FIMBO_TEST_HOOKS
+// For the window tests of a display lost while the game closes (builds with tests only):
+// FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO=MS says so on standard error and waits MS milliseconds
+// before the windows are destroyed, so that a test can take the display away just then.
+void PauseBeforeTheWindowsGo() {
+  const char* Pause = SDL_getenv("FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO");
+  if (Pause != nullptr) {
+    std::cerr << "test hook: the windows go in " << Pause << " ms" << std::endl;
+    SDL_Delay(static_cast<Uint32>(std::strtoul(Pause, nullptr, 10)));
+  }
+}
+#endif
+
+}  // namespace
+
+// The native side of the application: SDL's video subsystem, one window per shown form, and
+// the forms' timers.
+struct TApplication::TWindowSystem {
+  struct TShownForm {
+    TForm* Form;
+    WindowPtr Window;
+    TFramePresenter Presenter;
+  };
+
+  bool Initialized = false;
+  bool VideoReady = false;
+  TMessageBoxHandler PreviousMessageBox;
+  std::vector<TShownForm> Shown;
+  TTimerSchedule Schedule{Milliseconds};
+  TGameControllers Controllers;
+
+  // Shows the latest frame of every form (Everything: after a timer event or before a message
+  // box), or only of those whose windows asked for it.
+  void PaintAll(bool Everything) {
+    for (TShownForm& Target : Shown) {
+      if (Everything || Target.Presenter.WholeAsked()) {
+        Target.Presenter.Present(*Target.Window);
+      }
+    }
+  }
+
+  // The shown form an event belongs to. Key-ups sent when the window loses the focus carry no
+  // window, so anything unmatched goes to the main form.
+  TShownForm* FormOfWindow(Uint32 WindowId) {
+    for (TShownForm& Target : Shown) {
+      if (SDL_GetWindowID(Target.Window.get()) == WindowId) {
+        return &Target;
+      }
+    }
+    return Shown.empty() ? nullptr : Shown.data();
+  }
+
+  // Handles one event; returns false when the event loop must end. A window that needs
+  // showing again is only marked: it is painted once after all waiting events.
+  bool Dispatch(const SDL_Event& Event) {
+    switch (Event.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT: {
+        TShownForm* Target = FormOfWindow(Event.window.windowID);
+        if (Target == nullptr) {
+          return true;
+        }
+        switch (Event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            return Target != Shown.data();  // Closing the main window ends the program.
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Target->Presenter.ShowWholeNext();
+            return true;
+          default:
+            return true;
+        }
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        Word Key = VirtualKeyFromSdlKey(Event.key.keysym.sym);
+        TShownForm* Target = FormOfWindow(Event.key.windowID);
+        if (Key == 0 || Target == nullptr) {
+          return true;
+        }
+        const TShiftState Shift = ShiftStateFromSdlMod(Event.key.keysym.mod);
+        if (const std::optional<TArrow> Arrow = ArrowOfKey(Key)) {
+          SendArrow(*Target->Form, *Arrow, Event.type == SDL_KEYDOWN, Shift);
+        } else if (Event.type == SDL_KEYDOWN) {
+          Target->Form->DoKeyDown(Key, Shift);
+        } else {
+          Target->Form->DoKeyUp(Key, Shift);
+        }
+        return true;
+      }
+      default:
+        // The controllers steer the main form, as the keys do when no window has them.
+        Controllers.Handle(Event, [this](TArrow Arrow, bool Pressed) {
+          if (!Shown.empty()) {
+            SendArrow(*Shown.front().Form, Arrow, Pressed);
+          }
+        });
+        return true;
+    }
+  }
+};
+
+TApplication::TApplication() : FWindowSystem(std::make_unique<TWindowSystem>()) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Terminate() {
+  DestroyForms();
+  if (FWindowSystem->Initialized) {
+    FWindowSystem->Initialized = false;
+    FWindowSystem->VideoReady = false;
+    SetMessageBoxHandler(std::move(FWindowSystem->PreviousMessageBox));
+    FWindowSystem->Controllers.Close();
+    SDL_Quit();
+    SetGameConnected(false);
+  }
+}
+
+void TApplication::Initialize() {
+  if (FWindowSystem->Initialized) {
+    return;
+  }
+  UseUtf8CharacterType();
+  EndProcessOnLostDisplay();
+  CatchStopSignals();
+  SDL_SetMainReady();
+  // The stop signals are the application's own (stop_signals.h), also while a box is up.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A plain window surface: no GPU renderer, which costs far more memory and time per frame
+  // than blitting one 800 x 600 picture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  FWindowSystem->Initialized = true;
+  // SDL shows its message boxes without its video subsystem, so this box works from here on.
+  FWindowSystem->PreviousMessageBox = SetMessageBoxHandler([this](const std::string& Text) {
+    // The box is modal and nothing repaints behind it: show the latest frame first.
+    FWindowSystem->PaintAll(true);
+    // Dismissing a message box goes on with the program, as closing the window would end it.
+    const TStopSignalsEndWith WhileUp(0);
+    const TDisplayWatch Watch(
+        FWindowSystem->Shown.empty() ? nullptr : FWindowSystem->Shown.front().Window.get());
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
+                                 nullptr) != 0) {
+      std::cerr << Text << '\n';
+    }
+  });
+}
+
+void TApplication::OpenWindowSystem() {
+  if (FWindowSystem->VideoReady) {
+    return;
+  }
+  ChooseVideoDriver();
+  // Video, and the game controllers below; no sensors, which would make the event wait poll.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw Exception("Cannot open the game window: " + NoDisplayReason());
+  }
+  // Without a display SDL falls back to drivers that draw nowhere; the game would then run
+  // unseen. Those are taken only when asked for by name (SDL_VIDEODRIVER).
+  const std::string_view Driver = SDL_GetCurrentVideoDriver();
+  if (!VideoDriverAskedFor() && (Driver == "offscreen" || Driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw Exception("Cannot open the game window: " + NoDisplayReason());
+  }
+  SDL_StopTextInput();
+  FWindowSystem->VideoReady = true;
+  SetGameConnected(true);
+  // Without controllers the game plays on the keys alone.
+  static_cast<void>(FWindowSystem->Controllers.Open());
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> Form) {
+  FForms.push_back(std::move(Form));
+  TForm& Created = *FForms.back();
+  // The timers run from the form's creation, before its OnCreate, as they do in a form loaded
+  // from its layout: the first event comes one interval after that, however long the window
+  // then takes to appear.
+  TTimerSchedule& Schedule = FWindowSystem->Schedule;
+  for (const auto& Timer : Created.Timers()) {
+    Schedule.Add(*Timer);
+  }
+  try {
+    Created.DoCreate();
+  } catch (...) {
+    for (const auto& Timer : Created.Timers()) {
+      Schedule.Remove(*Timer);
+    }
+    Created.DoDestroy();
+    FForms.pop_back();
+    throw;
+  }
+}
+
+namespace {
+
+// Gives the window the game's icon. On Windows SDL takes the sharper one from the executable's
+// icon resource itself, one image for each size the system asks for.
+void SetGameIcon([[maybe_unused]] SDL_Window& Window) {
+#ifndef _WIN32
+  const SurfacePtr Icon(SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(WindowIcon.Pixels), WindowIcon.Size, WindowIcon.Size, 32,
+      WindowIcon.Size * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888));
+  if (Icon) {
+    SDL_SetWindowIcon(&Window, Icon.get());  // SDL copies the pixels.
+  }
+#endif
+}
+
+// Moves a new, hidden window into the usable area of the display it opens on when the form's
+// place would leave a part of it off that area (a small screen, a scaled one, a panel).
+void FitOnDisplay(SDL_Window& Window, const TForm& Form) {
+  const int Display = SDL_GetWindowDisplayIndex(&Window);
+  SDL_Rect Usable;
+  if (Display < 0 || SDL_GetDisplayUsableBounds(Display, &Usable) != 0) {
+    return;
+  }
+  TWindowFrame Frame;
+  if (SDL_GetWindowBordersSize(&Window, &Frame.Top, &Frame.Left, &Frame.Bottom, &Frame.Right) !=
+      0) {
+    Frame = {};
+  }
+  const TScreenPoint Wanted{Form.Left, Form.Top};
+  const TScreenPoint Place = PlaceWindow({Usable.x, Usable.y, Usable.w, Usable.h}, Wanted,
+                                         Form.ClientWidth, Form.ClientHeight, Frame);
+  if (Place != Wanted) {
+    SDL_SetWindowPosition(&Window, Place.X, Place.Y);
+  }
+}
+
+}  // namespace
+
+void TApplication::ShowForms() {
+  if (!FWindowSystem->Initialized) {
+    throw Exception("Application.ShowForms called before Application.Initialize");
+  }
+  OpenWindowSystem();
+  std::vector<TWindowSystem::TShownForm>& Shown = FWindowSystem->Shown;
+  const std::size_t First = Shown.size();
+  for (std::size_t I = First; I < FForms.size(); ++I) {
+    TForm& Form = *FForms[I];
+    // The window starts hidden, and is shown only once it has a frame to show.
+    WindowPtr Window(SDL_CreateWindow(Form.Caption.c_str(), Form.Left, Form.Top, Form.ClientWidth,
+                                      Form.ClientHeight,
+                                      SDL_WINDOW_HIDDEN | PlatformWindowFlags()));
+    if (!Window) {
+      throw Exception("Cannot create the window \"" + Form.Caption + "\": " + SdlError());
+    }
+    SetGameIcon(*Window);
+    FitOnDisplay(*Window, Form);
+    Shown.push_back({&Form, std::move(Window), TFramePresenter(Form)});
+  }
+  for (std::size_t I = First; I < Shown.size(); ++I) {
+    SDL_ShowWindow(Shown[I].Window.get());
+    Shown[I].Presenter.Present(*Shown[I].Window);
+  }
+}
+
+void TApplication::PaintForms() { FWindowSystem->PaintAll(true); }
+
+void TApplication::Run() {
+  if (!FWindowSystem->Initialized) {
+    throw Exception("Application.Run called before Application.Initialize");
+  }
+  try {
+    if (!StopAsked()) {  // a stop signal while the forms were made: no window shown at all
+      ShowForms();
+    }
+    TTimerSchedule& Schedule = FWindowSystem->Schedule;
+    bool Running = !FWindowSystem->Shown.empty();
+    while (Running && !StopAsked()) {
+      // Sleep in the event wait until the next event or the next timer deadline.
+      const std::int64_t Wait = Schedule.WaitTime();
+      SDL_Event Event;
+      if (WaitForEvent(Event,
+                       Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX))) !=
+          0) {
+        Running = FWindowSystem->Dispatch(Event);
+        while (Running && SDL_PollEvent(&Event) != 0) {
+          Running = FWindowSystem->Dispatch(Event);
+        }
+      }
+      if (Running) {
+        // A tick's frame and any window's request to be shown again: one paint each.
+        FWindowSystem->PaintAll(Schedule.FireDue());
+      }
+    }
+  } catch (...) {
+    DestroyForms();
+    throw;
+  }
+  DestroyForms();
+}
+
+void TApplication::DestroyForms() {
+  // Taken out first, so that a second call (from an error on the way) finds nothing left to
+  // destroy twice.
+  std::vector<std::unique_ptr<TForm>> Forms = std::move(FForms);
+  FForms.clear();
+  std::vector<TWindowSystem::TShownForm> Shown = std::move(FWindowSystem->Shown);
+  FWindowSystem->Shown.clear();
+  // OnDestroy first, while every form and its canvas still exist: handlers release what
+  // refers to them.
+  std::for_each(Forms.rbegin(), Forms.rend(), [](const auto& Form) { Form->DoDestroy(); });
+#ifdef FIMBO_TEST_HOOKS
+  if (!Shown.empty()) {
+    PauseBeforeTheWindowsGo();
+  }
+#endif
+  Shown.clear();
+  for (const auto& Form : Forms) {
+    for (const auto& Timer : Form->Timers()) {
+      FWindowSystem->Schedule.Remove(*Timer);
+    }
+  }
+}
+
+void TApplication::ShowException(const std::exception& Error) {
+  // Memory that ran out outside the pictures' loading (which names the file) is said plainly,
+  // not as the library's type name.
+  const char* Text =
+      dynamic_cast<const std::bad_alloc*>(&Error) != nullptr ? "Not enough memory" : Error.what();
+  std::cerr << Text << '\n';
+  const TStopSignalsEndWith WhileUp(1);
+  // Fails when there is no display to show it on; standard error has the text then.
+  static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Text, nullptr));
+}

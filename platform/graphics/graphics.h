@@ -1,0 +1,193 @@
+// Software graphics: colours, bitmaps and the canvas that draws on them.
+//
+// Everything here is a plain pixel buffer in memory, so a frame can be drawn and checked pixel
+// by pixel without a display. Only LoadFromFile touches the outside world.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runtime/sysutils.h"
+
+// A colour as 0x00BBGGRR: red in the low byte.
+using TColor = std::uint32_t;
+
+constexpr TColor RGBToColor(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
+  return static_cast<TColor>(R) | (static_cast<TColor>(G) << 8U) | (static_cast<TColor>(B) << 16U);
+}
+
+constexpr TColor clBlack = RGBToColor(0, 0, 0);
+constexpr TColor clWhite = RGBToColor(255, 255, 255);
+
+// A rectangle by its edges; Right and Bottom are exclusive.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+// For the canvas's record of changes and for whoever shows it (the frame presenter).
+// Whether Rect holds no pixel.
+constexpr bool IsEmpty(const TRect& Rect) {
+  return Rect.Left >= Rect.Right || Rect.Top >= Rect.Bottom;
+}
+// The number of pixels of a rectangle that is not empty.
+constexpr std::int64_t Area(const TRect& Rect) {
+  return static_cast<std::int64_t>(Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
+}
+// The pixels in both A and B; empty when they do not meet.
+constexpr TRect Intersection(const TRect& A, const TRect& B) {
+  return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+          std::min(A.Bottom, B.Bottom)};
+}
+// The smallest rectangle that holds both A and B.
+constexpr TRect Union(const TRect& A, const TRect& B) {
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+          std::max(A.Bottom, B.Bottom)};
+}
+
+// Raised by TBitmap::LoadFromFile when the file cannot be opened or read; names the file.
+class EFOpenError : public Exception {
+ public:
+  explicit EFOpenError(const std::string& FileName)
+      : Exception("Unable to open file \"" + FileName + "\"") {}
+};
+
+// Raised by TBitmap::LoadFromFile when the file is not a BMP it can read; names the file.
+class EInvalidGraphic : public Exception {
+ public:
+  explicit EInvalidGraphic(const std::string& FileName)
+      : Exception("Wrong image format: \"" + FileName + "\"") {}
+};
+
+// Raised by TBitmap::LoadFromFile when memory runs out while the file is read or decoded;
+// names the file.
+class EOutOfMemory : public Exception {
+ public:
+  explicit EOutOfMemory(const std::string& FileName)
+      : Exception("Not enough memory to load \"" + FileName + "\"") {}
+};
+
+class TBitmap;
+
+// The fill settings of a canvas.
+struct TBrush {
+  TColor Color = clWhite;
+};
+
+// The drawing surface of one bitmap. It belongs to that bitmap and lives as long as it. Every
+// write is recorded in the bitmap's changes (TBitmap::ChangesSince).
+class TCanvas {
+ public:
+  explicit TCanvas(TBitmap& Owner) : FOwner(&Owner) {}
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  [[nodiscard]] int Width() const;
+  [[nodiscard]] int Height() const;
+
+  // Colour of the pixel at (X, Y); throws ERangeError outside the bitmap.
+  [[nodiscard]] TColor Pixels(int X, int Y) const;
+  // Sets the pixel at (X, Y); throws ERangeError outside the bitmap.
+  void SetPixel(int X, int Y, TColor Color);
+
+  // Fills Rect, clipped to the bitmap, with Brush.Color.
+  void FillRect(const TRect& Rect);
+
+  // Copies Source with its top-left corner at (X, Y), clipped to this canvas. When Source is
+  // Transparent, its pixels of Source.TransparentColor are left out. An opaque Source drawn
+  // again where it was last drawn, unchanged since, over a canvas changed since only in
+  // recorded rectangles, copies back only those rectangles: the result is the same.
+  void Draw(int X, int Y, const TBitmap& Source);
+
+  TBrush Brush;
+
+ private:
+  // The last opaque Draw, after which the canvas held Source's pixels at (X, Y).
+  struct TWholeDraw {
+    std::weak_ptr<const char> Source;
+    std::uint64_t SourceChangeCount = 0;
+    int X = 0;
+    int Y = 0;
+    std::uint64_t ChangeCount = 0;
+  };
+  // Copies back from Source what changed since the last whole draw of it at (X, Y), inside
+  // Clip; false when that draw is not known to be still in place, or costs as much as a full one.
+  bool RedrawChanges(int X, int Y, const TBitmap& Source, const TRect& Clip);
+  void Copy(int X, int Y, const TBitmap& Source, const TRect& Clip);
+
+  TBitmap* FOwner;
+  std::optional<TWholeDraw> FWholeDraw;
+  std::vector<TRect> FRedrawn;
+};
+
+// A picture in memory: Width x Height colours, top row first. Not copyable: its canvas refers
+// back to it.
+class TBitmap {
+ public:
+  TBitmap() : Canvas(*this) {}
+  TBitmap(int Width, int Height) : TBitmap() { SetSize(Width, Height); }
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  [[nodiscard]] int Width() const { return FWidth; }
+  [[nodiscard]] int Height() const { return FHeight; }
+
+  // Resizes to Width x Height, all black. Throws ERangeError for negative sizes.
+  void SetSize(int Width, int Height);
+
+  // Replaces the picture with the BMP file FileName (a path relative to the working directory
+  // or absolute; a built-in file of that name when the entry switched those on,
+  // built_in_files.h). Throws EFOpenError when the file cannot be opened or read,
+  // EInvalidGraphic when it is not a BMP with at least one pixel or is larger than the loader
+  // takes (see MaxPictureSide in bmp_file.h), and EOutOfMemory when memory runs out; the bitmap
+  // is unchanged then. Any alpha in the file is dropped: only TransparentColor makes pixels
+  // transparent. A file loaded again while a bitmap still holds its pixels is not decoded
+  // again: the bitmaps share the pixels until one of them is written.
+  void LoadFromFile(const std::string& FileName);
+
+  // The pixels, row by row from the top; Width() * Height() of them.
+  [[nodiscard]] const std::vector<TColor>& Scanlines() const { return *FPixels; }
+
+  // For whoever keeps a copy of the picture (a window showing it, a canvas it was drawn on):
+  // grows with every change of the pixels (each write of the canvas, SetSize, LoadFromFile).
+  [[nodiscard]] std::uint64_t ChangeCount() const { return FChangeCount; }
+  // The rectangles written since ChangeCount() was Since, inside the bitmap, in the order they
+  // were written (they may overlap); every pixel that changed since lies in one of them. Empty
+  // when nothing changed; nullopt when they are not known (anything may have changed: the
+  // picture was replaced, resized, or written whole, or Since is too old or not a count of
+  // this bitmap). Valid until the bitmap changes again.
+  [[nodiscard]] std::optional<std::span<const TRect>> ChangesSince(std::uint64_t Since) const;
+
+  TCanvas Canvas;
+  TColor TransparentColor = clBlack;
+  bool Transparent = false;
+
+ private:
+  friend class TCanvas;
+  // Records that the pixels of Rect (inside the bitmap, not empty) were written.
+  void RecordChange(const TRect& Rect);
+  // Records that every pixel may have changed.
+  void RecordWholeChange();
+  // The pixels, for writing: a copy of their own first when they are shared.
+  std::vector<TColor>& WritablePixels();
+
+  int FWidth = 0;
+  int FHeight = 0;
+  // Never null. Loaded pixels are shared with other bitmaps of the same file (FPixelsShared)
+  // and never written in place.
+  std::shared_ptr<std::vector<TColor>> FPixels = std::make_shared<std::vector<TColor>>();
+  bool FPixelsShared = false;
+  // The rectangles written since the change count was FChangesFrom; at most MaxChanges.
+  std::uint64_t FChangeCount = 0;
+  std::uint64_t FChangesFrom = 0;
+  std::vector<TRect> FChanges;
+  // Who this bitmap is, for a canvas that remembers drawing it: expires with the bitmap.
+  std::shared_ptr<const char> FIdentity = std::make_shared<const char>('\0');
+};

@@ -1,4 +1,0 @@
-// A program started from a terminal writes to it as it is: nothing to connect.
-#include "command_line.h"
-
-void UseParentConsole() {}

@@ -1,0 +1,51 @@
+#include "runtime/random.h"
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+// The one generator of the process. std::mt19937's output sequence is fixed by the standard,
+// unlike the standard distributions, which is why Random maps it to a range itself.
+std::mt19937& Generator() {
+  static std::mt19937 TheGenerator;
+  return TheGenerator;
+}
+
+// A uniform value in 0 ... Range-1 for Range >= 1 (Lemire's multiply-and-reject method).
+std::uint32_t Below(std::uint32_t Range) {
+  std::uint64_t Product = static_cast<std::uint64_t>(Generator()()) * Range;
+  auto Low = static_cast<std::uint32_t>(Product);
+  if (Low < Range) {
+    const std::uint32_t Threshold = (0U - Range) % Range;
+    while (Low < Threshold) {
+      Product = static_cast<std::uint64_t>(Generator()()) * Range;
+      Low = static_cast<std::uint32_t>(Product);
+    }
+  }
+  return static_cast<std::uint32_t>(Product >> 32U);
+}
+
+}  // namespace
+
+void Randomize() {
+  const auto Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  SetRandSeed(static_cast<std::uint32_t>(Milliseconds.count()));
+}
+
+void SetRandSeed(std::uint32_t Seed) { Generator().seed(Seed); }
+
+Integer Random(Integer N) {
+  const std::int32_t Limit = N.Value();
+  if (Limit == 0) {
+    return 0;
+  }
+  if (Limit > 0) {
+    return static_cast<std::int32_t>(Below(static_cast<std::uint32_t>(Limit)));
+  }
+  // N+1 ... 0: the negated draw from 0 ... |N|-1. |N| is computed unsigned so that the most
+  // negative N works too.
+  const std::uint32_t Magnitude = 0U - static_cast<std::uint32_t>(Limit);
+  return -static_cast<std::int32_t>(Below(Magnitude));
+}

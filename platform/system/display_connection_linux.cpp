@@ -1,0 +1,156 @@
+// Linux and the other X11 desktops: SDL on X11 (libX11, loaded by SDL, is the one this links),
+// or on Wayland where a Wayland display is named.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "system/display_connection.h"
+
+namespace {
+
+std::string Variable(const char* Name) {
+  const char* Value = SDL_getenv(Name);
+  return Value == nullptr ? std::string() : std::string(Value);
+}
+
+void Write(const char* Text) {
+  std::size_t Left = std::strlen(Text);
+  while (Left > 0) {
+    const ssize_t Written = write(STDERR_FILENO, Text, Left);
+    if (Written <= 0) {
+      return;
+    }
+    Text += Written;
+    Left -= static_cast<std::size_t>(Written);
+  }
+}
+
+pid_t GamePid = 0;
+// Whether the game holds a connection of its own (SDL's video is up). Copied into a box's
+// child process when SDL forks it.
+std::atomic<bool> GameConnected{false};
+// One line however many ways notice the loss at once.
+std::atomic<bool> Reported{false};
+
+// Async-signal-safe: write and _exit only; the program may be anywhere, even inside malloc.
+[[noreturn]] void ReportLostAndEnd(const char* Name) {
+  if (!Reported.exchange(true)) {
+    Write("Lost the connection to the display \"");
+    Write(Name != nullptr ? Name : "");
+    Write("\"\n");
+  }
+  _exit(1);
+}
+
+// libX11 calls this when a connection fails (SDL's, or a message box's own); it must not
+// return (libX11 would exit, running static destructors over a dead connection). SDL shows
+// its boxes from a child process of the game: that one ends silently when the game has a
+// connection of its own, which then fails too and says it.
+int OnLostConnection(Display* Connection) {
+  if (getpid() != GamePid && GameConnected) {
+    _exit(1);
+  }
+  ReportLostAndEnd(Connection != nullptr ? DisplayString(Connection) : nullptr);
+}
+
+XErrorHandler XlibErrorHandler = nullptr;
+
+// libX11 calls this for an error the server reports about one request (SDL installs its own
+// in front, which calls this one). SDL wakes its event wait by sending an event to the game's
+// window from a second connection; when the window is closed just then, the server may destroy
+// the window before it delivers that event, and answers BadWindow, which Xlib's own handler
+// would make an exit in the middle of the game's orderly end. That one is ignored; every other
+// error goes on to Xlib's handler.
+int OnRequestError(Display* Connection, XErrorEvent* Error) {
+  if (Error->error_code == BadWindow && Error->request_code == X_SendEvent) {
+    return 0;
+  }
+  return XlibErrorHandler != nullptr ? XlibErrorHandler(Connection, Error) : 0;
+}
+
+}  // namespace
+
+void EndProcessOnLostDisplay() {
+  GamePid = getpid();
+  XSetIOErrorHandler(OnLostConnection);
+  // Before SDL's video starts, which keeps the handler it finds and calls it.
+  XlibErrorHandler = XSetErrorHandler(OnRequestError);
+}
+
+void SetGameConnected(bool Connected) { GameConnected = Connected; }
+
+struct TDisplayWatch::TState {
+  std::array<int, 2> Stop{-1, -1};
+  std::thread Watcher;
+};
+
+TDisplayWatch::TDisplayWatch(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (Window == nullptr || SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE ||
+      Info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  auto State = std::make_unique<TState>();
+  if (pipe2(State->Stop.data(), O_CLOEXEC) != 0) {
+    return;
+  }
+  // Only the socket is watched, never read: Xlib's connection belongs to the waiting thread.
+  // POLLRDHUP: the server closed it; pending events do not wake the watcher.
+  const int Socket = ConnectionNumber(Info.info.x11.display);
+  const std::string Name = DisplayString(Info.info.x11.display);
+  const int StopRead = State->Stop[0];
+  State->Watcher = std::thread([Socket, StopRead, Name] {
+    std::array<pollfd, 2> Watched{{{Socket, POLLRDHUP, 0}, {StopRead, POLLIN, 0}}};
+    while (poll(Watched.data(), Watched.size(), -1) < 0 && errno == EINTR) {
+    }
+    if (Watched[1].revents == 0 && (Watched[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+      ReportLostAndEnd(Name.c_str());
+    }
+  });
+  F = std::move(State);
+}
+
+TDisplayWatch::~TDisplayWatch() {
+  if (!F) {
+    return;
+  }
+  // One byte into an empty pipe: it can neither block nor fail.
+  const ssize_t Woken = write(F->Stop[1], "x", 1);
+  static_cast<void>(Woken);
+  F->Watcher.join();
+  close(F->Stop[0]);
+  close(F->Stop[1]);
+}
+
+void ChooseVideoDriver() {
+  if (!VideoDriverAskedFor() && Variable("WAYLAND_DISPLAY").empty()) {
+    // Over an empty SDL_VIDEODRIVER too, which SDL would otherwise take as the driver's name.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  }
+}
+
+bool VideoDriverAskedFor() { return !Variable("SDL_VIDEODRIVER").empty(); }
+
+std::string NoDisplayReason() {
+  const std::string X11 = Variable("DISPLAY");
+  if (!X11.empty()) {
+    return "cannot connect to the display \"" + X11 + "\"";
+  }
+  const std::string Wayland = Variable("WAYLAND_DISPLAY");
+  if (!Wayland.empty()) {
+    return "cannot connect to the Wayland display \"" + Wayland + "\"";
+  }
+  return "no display is available (DISPLAY is not set)";
+}

@@ -1,0 +1,26 @@
+// Windows and the web: the window system is always there, and a lost one ends the program
+// the system's own way.
+#include <SDL.h>
+
+#include <string>
+
+#include "system/display_connection.h"
+
+void EndProcessOnLostDisplay() {}
+
+void SetGameConnected(bool /*Connected*/) {}
+
+struct TDisplayWatch::TState {};
+
+TDisplayWatch::TDisplayWatch(SDL_Window* /*Window*/) {}
+
+TDisplayWatch::~TDisplayWatch() = default;
+
+void ChooseVideoDriver() {}
+
+bool VideoDriverAskedFor() {
+  const char* Driver = SDL_getenv("SDL_VIDEODRIVER");
+  return Driver != nullptr && *Driver != '\0';
+}
+
+std::string NoDisplayReason() { return "no display is available"; }

@@ -1,0 +1,4 @@
+// A program started from a terminal writes to it as it is: nothing to connect.
+#include "system/command_line.h"
+
+void UseParentConsole() {}
