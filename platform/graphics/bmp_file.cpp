@@ -144,7 +144,7 @@ bool BmpHeaderFits(std::span<const std::uint8_t> Start, std::uint64_t FileSize) 
   return Header && CanHoldPixels(*Header, static_cast<std::size_t>(FileSize));
 }
 
-std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes) {
+std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes, TPixelLayout Layout) {
   if (!BmpHeaderFits(Bytes, Bytes.size())) {
     return std::nullopt;
   }
@@ -164,7 +164,7 @@ std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes) {
     return std::nullopt;
   }
   // Converted straight into the picture's pixels (no third copy of the picture while it
-  // loads). XBGR8888 is TColor's layout; a plain copy (no blending) to a format without alpha
+  // loads), in the layout asked for; a plain copy (no blending) to a format without alpha
   // drops any alpha the file carried (a 32-bit BMP's fourth byte), so only the transparent
   // colour hides pixels.
   TDecodedPicture Picture;
@@ -174,7 +174,8 @@ std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes) {
                         static_cast<std::size_t>(Picture.Height));
   const SurfacePtr Target(SDL_CreateRGBSurfaceWithFormatFrom(
       Picture.Pixels.data(), Picture.Width, Picture.Height, 32,
-      Picture.Width * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888));
+      Picture.Width * static_cast<int>(sizeof(TPixel)),
+      Layout == TPixelLayout::Xrgb ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_XBGR8888));
   if (!Target || SDL_SetSurfaceBlendMode(Loaded.get(), SDL_BLENDMODE_NONE) != 0 ||
       SDL_BlitSurface(Loaded.get(), nullptr, Target.get(), nullptr) != 0) {
     if (SdlOutOfMemory()) {
@@ -182,7 +183,7 @@ std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes) {
     }
     return std::nullopt;
   }
-  for (TColor& Pixel : Picture.Pixels) {
+  for (TPixel& Pixel : Picture.Pixels) {
     Pixel &= 0x00FFFFFFU;
   }
   return Picture;

@@ -8,11 +8,12 @@
 
 #include "graphics/graphics.h"
 
-// A decoded picture: Width x Height colours, top row first, alpha dropped.
+// A decoded picture: Width x Height pixels in the layout asked for, top row first, alpha
+// dropped.
 struct TDecodedPicture {
   int Width = 0;
   int Height = 0;
-  std::vector<TColor> Pixels;
+  std::vector<TPixel> Pixels;
 };
 
 // The largest picture decoded: 8192 pixels a side and 16 M pixels in all, 64 MB of colours.
@@ -29,9 +30,10 @@ constexpr std::uint64_t MaxBmpFileSize = MaxPicturePixels * 4 + std::int64_t{102
 // one DecodeBmp reads, or claims more pixels than the limits allow or the file can hold.
 bool BmpHeaderFits(std::span<const std::uint8_t> Start, std::uint64_t FileSize);
 
-// Called by TBitmap::LoadFromFile with the whole content of a file. Returns the picture, or
+// Called by TBitmap::LoadFromFile with the whole content of a file and the bitmap's pixel
+// layout. Returns the picture in that layout, or
 // nothing when the bytes are not a BMP it can read (1, 4, 8, 16, 24 and 32 bits per pixel,
 // RLE4 and RLE8, bottom-up and top-down, OS/2 and Windows headers). Refuses, before decoding,
 // what BmpHeaderFits refuses, compressions it does not decode, and palette indices beyond the
 // palette. Never throws for bad input; throws std::bad_alloc when memory runs out.
-std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes);
+std::optional<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> Bytes, TPixelLayout Layout);

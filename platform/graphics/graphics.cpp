@@ -65,7 +65,8 @@ struct TLoadedPicture {
   std::size_t FileSize = 0;
   int Width = 0;
   int Height = 0;
-  std::weak_ptr<std::vector<TColor>> Pixels;
+  TPixelLayout Layout = TPixelLayout::Xbgr;
+  std::weak_ptr<std::vector<TPixel>> Pixels;
 };
 
 std::map<std::string, TLoadedPicture>& LoadedPictures() {
@@ -77,6 +78,28 @@ std::map<std::string, TLoadedPicture>& LoadedPictures() {
 // for them then takes the whole picture as changed). A tick of the game records a few dozen.
 constexpr std::size_t MaxChanges = 1024;
 
+// Pixels of one layout as pixels of another: the same, or red and blue changed places.
+TPixel Converted(TPixel Pixel, bool Swap) {
+  return Swap ? PixelOfColor(Pixel, TPixelLayout::Xrgb) : Pixel;
+}
+
+bool Meet(const TRect& A, const TRect& B) { return !IsEmpty(Intersection(A, B)); }
+
+bool Inside(const TRect& Inner, const TRect& Outer) {
+  return Inner.Left >= Outer.Left && Inner.Top >= Outer.Top && Inner.Right <= Outer.Right &&
+         Inner.Bottom <= Outer.Bottom;
+}
+
+// Whether two weak pointers name the same object (also when it is gone: the control block
+// they share outlives it, so no other object can be taken for it).
+bool SameOwner(const std::weak_ptr<const char>& A, const std::weak_ptr<const char>& B) {
+  return !A.owner_before(B) && !B.owner_before(A);
+}
+
+// Writes kept per canvas between two draws of its background; more make the next one whole.
+// A tick of the game writes a dozen.
+constexpr std::size_t MaxWritten = 1024;
+
 }  // namespace
 
 int TCanvas::Width() const { return FOwner->FWidth; }
@@ -87,17 +110,23 @@ TColor TCanvas::Pixels(int X, int Y) const {
   if (X < 0 || Y < 0 || X >= FOwner->FWidth || Y >= FOwner->FHeight) {
     throw ERangeError();
   }
-  return (*FOwner->FPixels)[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
-                            static_cast<std::size_t>(X)];
+  Settle();
+  return ColorOfPixel(
+      (*FOwner->FPixels)[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
+                         static_cast<std::size_t>(X)],
+      FOwner->FLayout);
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
   if (X < 0 || Y < 0 || X >= FOwner->FWidth || Y >= FOwner->FHeight) {
     throw ERangeError();
   }
+  const TRect Rect{X, Y, X + 1, Y + 1};
+  BeforeWrite(Rect);
   FOwner->WritablePixels()[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
-                           static_cast<std::size_t>(X)] = Color;
-  FOwner->RecordChange({X, Y, X + 1, Y + 1});
+                           static_cast<std::size_t>(X)] = PixelOfColor(Color, FOwner->FLayout);
+  FOwner->RecordChange(Rect);
+  NoteWrite(WrittenAt(Rect));
 }
 
 void TCanvas::FillRect(const TRect& Rect) {
@@ -108,12 +137,22 @@ void TCanvas::FillRect(const TRect& Rect) {
   if (Left >= Right || Top >= Bottom) {
     return;
   }
-  std::vector<TColor>& Pixels = FOwner->WritablePixels();
-  for (int Y = Top; Y < Bottom; ++Y) {
-    auto Row = Pixels.begin() + static_cast<std::ptrdiff_t>(Y) * FOwner->FWidth;
-    std::fill(Row + Left, Row + Right, Brush.Color);
+  const TRect Filled{Left, Top, Right, Bottom};
+  BeforeWrite(Filled);
+  std::vector<TPixel>& Pixels = FOwner->WritablePixels();
+  const TPixel Pixel = PixelOfColor(Brush.Color, FOwner->FLayout);
+  for (int Row = Top; Row < Bottom; ++Row) {
+    auto Start = Pixels.begin() + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth;
+    std::fill(Start + Left, Start + Right, Pixel);
   }
-  FOwner->RecordChange({Left, Top, Right, Bottom});
+  FOwner->RecordChange(Filled);
+  NoteWrite(WrittenAt(Filled));
+}
+
+TCanvas::TWritten TCanvas::WrittenAt(const TRect& Rect) {
+  TWritten Write;
+  Write.Rect = Rect;
+  return Write;
 }
 
 void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
@@ -131,82 +170,249 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   // Inside the canvas, so each edge fits an int.
   const TRect Clip{static_cast<int>(Left), static_cast<int>(Top), static_cast<int>(Right),
                    static_cast<int>(Bottom)};
-  if (Source.Transparent) {
-    const TColor Hidden = Source.TransparentColor;
-    const std::ptrdiff_t Count = Clip.Right - Clip.Left;
-    // The target first: its pixels may be copied out of shared storage, the source's with them
-    // when it is this bitmap.
-    TColor* Target = FOwner->WritablePixels().data();
-    for (int Row = Clip.Top; Row < Clip.Bottom; ++Row) {
-      const TColor* From = Source.FPixels->data() +
-                           (static_cast<std::int64_t>(Row) - Y) * Source.FWidth + (Left - X);
-      TColor* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
-      // Every pixel is written (with its own colour where hidden): a loop without branches,
-      // which the compiler turns into vector instructions.
-      for (std::ptrdiff_t I = 0; I < Count; ++I) {
-        To[I] = From[I] == Hidden ? To[I] : From[I];
+  // Source's pixels as they are (when it is this bitmap, everything owed is copied back).
+  Source.Settle();
+  const bool OntoItself = &Source == FOwner;
+  const bool SameLayout = Source.FLayout == FOwner->FLayout;
+  if (!Source.Transparent && !OntoItself && SameLayout) {
+    if (RedrawBackground(X, Y, Source, Clip)) {
+      return;
+    }
+    // Drawn whole: what is owed inside it is covered, the rest copied back first.
+    for (std::size_t I = 0; I < FOwed.size();) {
+      if (Inside(FOwed[I].Restore, Clip)) {
+        FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(I));
+      } else {
+        CopyBack(I);
       }
     }
+    Copy(X, Y, Source, Clip);
     FOwner->RecordChange(Clip);
+    FWritten.clear();
+    FWrittenKnown = true;
+    FBackground = TBackground{
+        Source.FIdentity, Source.FPixels, Source.FWidth, Source.FChangeCount, X, Y, Clip};
+    // Kept for copying back later: never written in place from now on.
+    Source.FPixelsShared = true;
     return;
   }
-  const bool OntoItself = &Source == FOwner;
-  if (!OntoItself && RedrawChanges(X, Y, Source, Clip)) {
+  TWritten Write = WriteOf(X, Y, Source, Clip);
+  if (OntoItself || !SameLayout) {
+    Write.Source.reset();
+  } else if (AlreadyThere(Write)) {
     return;
   }
-  Copy(X, Y, Source, Clip);
+  BeforeWrite(Clip);
+  // The target first: its pixels may be copied out of shared storage, the source's with them
+  // when it is this bitmap.
+  TPixel* Target = FOwner->WritablePixels().data();
+  const std::ptrdiff_t Count = Clip.Right - Clip.Left;
+  const bool Swap = !SameLayout;
+  for (int Row = Clip.Top; Row < Clip.Bottom; ++Row) {
+    const TPixel* From =
+        Source.FPixels->data() + (static_cast<std::int64_t>(Row) - Y) * Source.FWidth + (Left - X);
+    TPixel* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
+    if (Source.Transparent) {
+      // Every pixel is written (with its own colour where hidden): a loop without branches,
+      // which the compiler turns into vector instructions.
+      const TPixel Hidden = PixelOfColor(Source.TransparentColor, Source.FLayout);
+      if (Swap) {
+        for (std::ptrdiff_t I = 0; I < Count; ++I) {
+          To[I] = From[I] == Hidden ? To[I] : Converted(From[I], true);
+        }
+      } else {
+        for (std::ptrdiff_t I = 0; I < Count; ++I) {
+          To[I] = From[I] == Hidden ? To[I] : From[I];
+        }
+      }
+    } else if (Swap) {
+      for (std::ptrdiff_t I = 0; I < Count; ++I) {
+        To[I] = Converted(From[I], true);
+      }
+    } else {
+      std::copy_n(From, Count, To);
+    }
+  }
   FOwner->RecordChange(Clip);
-  // A bitmap drawn onto itself moves its own pixels: drawing it again is no repetition.
-  FWholeDraw.reset();
-  if (!OntoItself) {
-    FWholeDraw = TWholeDraw{Source.FIdentity, Source.FChangeCount, X, Y, FOwner->FChangeCount};
+  NoteWrite(std::move(Write));
+}
+
+TCanvas::TWritten TCanvas::WriteOf(int X, int Y, const TBitmap& Source, const TRect& Clip) const {
+  TWritten Write = WrittenAt(Clip);
+  Write.Source = Source.FIdentity;
+  Write.SourceChangeCount = Source.FChangeCount;
+  Write.X = X;
+  Write.Y = Y;
+  Write.Transparent = Source.Transparent;
+  Write.Hidden = Source.Transparent ? PixelOfColor(Source.TransparentColor, Source.FLayout) : 0;
+  return Write;
+}
+
+// The same picture drawn again at the same place, where it was drawn over the background the
+// last time and nothing else has been written since, while the background owes that place a
+// copy back: copying back and drawing again would leave every pixel as it is.
+bool TCanvas::AlreadyThere(const TWritten& Write) const {
+  if (!FWrittenKnown) {
+    return false;
+  }
+  const auto Same = [&Write](const TWritten& Owed) {
+    return Owed.Pure && Owed.SourceChangeCount == Write.SourceChangeCount && Owed.X == Write.X &&
+           Owed.Y == Write.Y && Owed.Transparent == Write.Transparent &&
+           Owed.Hidden == Write.Hidden && Owed.Rect.Left == Write.Rect.Left &&
+           Owed.Rect.Top == Write.Rect.Top && Owed.Rect.Right == Write.Rect.Right &&
+           Owed.Rect.Bottom == Write.Rect.Bottom && SameOwner(Owed.Source, Write.Source);
+  };
+  const auto Found = std::find_if(FOwed.begin(), FOwed.end(), Same);
+  if (Found == FOwed.end()) {
+    return false;
+  }
+  for (auto Owed = FOwed.begin(); Owed != FOwed.end(); ++Owed) {
+    if (Owed != Found && Meet(Owed->Restore, Write.Rect)) {
+      return false;
+    }
+  }
+  for (const TWritten& Written : FWritten) {
+    if (Meet(Written.Rect, Write.Rect)) {
+      return false;
+    }
+  }
+  FWritten.push_back(std::move(*Found));
+  FOwed.erase(Found);
+  return true;
+}
+
+void TCanvas::BeforeWrite(const TRect& Rect) {
+  for (std::size_t I = 0; I < FOwed.size();) {
+    if (Meet(FOwed[I].Restore, Rect)) {
+      CopyBack(I);
+    } else {
+      ++I;
+    }
   }
 }
 
-bool TCanvas::RedrawChanges(int X, int Y, const TBitmap& Source, const TRect& Clip) {
-  if (!FWholeDraw || FWholeDraw->X != X || FWholeDraw->Y != Y ||
-      FWholeDraw->SourceChangeCount != Source.FChangeCount ||
-      FWholeDraw->Source.lock() != Source.FIdentity) {
-    return false;
+void TCanvas::NoteWrite(TWritten Write) {
+  if (!FWrittenKnown) {
+    return;
   }
-  const auto Changes = FOwner->ChangesSince(FWholeDraw->ChangeCount);
-  if (!Changes) {
-    return false;
+  if (FWritten.size() == MaxWritten) {
+    FWritten.clear();
+    FWrittenKnown = false;
+    return;
   }
-  // Copied out first: redrawing records changes of its own.
-  FRedrawn.clear();
-  std::int64_t Redrawn = 0;
-  for (const TRect& Change : *Changes) {
-    const TRect Part = Intersection(Change, Clip);
-    if (!IsEmpty(Part)) {
-      FRedrawn.push_back(Part);
-      Redrawn += Area(Part);
+  Write.Restore = FBackground ? Intersection(Write.Rect, FBackground->Clip) : TRect{};
+  // Pure when written over nothing but the background.
+  Write.Pure = !SameOwner(Write.Source, std::weak_ptr<const char>());
+  for (TWritten& Written : FWritten) {
+    if (Meet(Written.Rect, Write.Rect)) {
+      Written.Pure = false;
+      Write.Pure = false;
     }
   }
-  if (Redrawn >= Area(Clip)) {
+  FWritten.push_back(std::move(Write));
+}
+
+void TCanvas::CopyBack(std::size_t Owed) const {
+  // Kept in order, so that the record of changes lists them as they were written.
+  const TRect Restore = FOwed[Owed].Restore;
+  FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(Owed));
+  if (IsEmpty(Restore)) {
+    return;
+  }
+  for (TWritten& Other : FOwed) {
+    if (Meet(Other.Restore, Restore)) {
+      Other.Pure = false;
+    }
+  }
+  const TBackground& Background = *FBackground;
+  const std::ptrdiff_t Count = Restore.Right - Restore.Left;
+  TPixel* Target = FOwner->WritablePixels().data();
+  for (int Row = Restore.Top; Row < Restore.Bottom; ++Row) {
+    const TPixel* From = Background.Pixels->data() +
+                         (static_cast<std::int64_t>(Row) - Background.Y) * Background.SourceWidth +
+                         (static_cast<std::int64_t>(Restore.Left) - Background.X);
+    TPixel* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Restore.Left;
+    std::copy_n(From, Count, To);
+  }
+  FOwner->RecordChange(Restore);
+}
+
+// The background drawn again where it was, unchanged since: everything written since is owed
+// a copy back, made when something else is written there or the pixels are read.
+bool TCanvas::RedrawBackground(int X, int Y, const TBitmap& Source, const TRect& Clip) {
+  if (!FBackground || !FWrittenKnown || FBackground->X != X || FBackground->Y != Y ||
+      FBackground->SourceChangeCount != Source.FChangeCount ||
+      !SameOwner(FBackground->Source, Source.FIdentity) || FBackground->Source.expired()) {
     return false;
   }
-  for (const TRect& Part : FRedrawn) {
-    Copy(X, Y, Source, Part);
-    FOwner->RecordChange(Part);
+  std::int64_t Owed = 0;
+  for (const TWritten& Write : FOwed) {
+    Owed += Area(Write.Restore);
   }
-  FWholeDraw->ChangeCount = FOwner->FChangeCount;
+  for (const TWritten& Write : FWritten) {
+    if (!IsEmpty(Write.Restore)) {
+      Owed += Area(Write.Restore);
+    }
+  }
+  if (Owed >= Area(Clip)) {
+    return false;
+  }
+  for (TWritten& Write : FWritten) {
+    if (!IsEmpty(Write.Restore)) {
+      FOwed.push_back(std::move(Write));
+    }
+  }
+  FWritten.clear();
   return true;
 }
 
 void TCanvas::Copy(int X, int Y, const TBitmap& Source, const TRect& Clip) {
   const std::ptrdiff_t Count = Clip.Right - Clip.Left;
-  TColor* Target = FOwner->WritablePixels().data();  // first, as in Draw
+  TPixel* Target = FOwner->WritablePixels().data();  // first, as in Draw
   for (int Row = Clip.Top; Row < Clip.Bottom; ++Row) {
-    const TColor* From = Source.FPixels->data() +
+    const TPixel* From = Source.FPixels->data() +
                          (static_cast<std::int64_t>(Row) - Y) * Source.FWidth +
                          (static_cast<std::int64_t>(Clip.Left) - X);
-    TColor* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
+    TPixel* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
     std::copy_n(From, Count, To);
   }
 }
 
+void TCanvas::Settle() const {
+  while (!FOwed.empty()) {
+    CopyBack(0);
+  }
+}
+
+void TCanvas::Forget() {
+  FBackground.reset();
+  FWritten.clear();
+  FWrittenKnown = true;
+  FOwed.clear();
+}
+
+std::vector<TColor> TBitmap::Scanlines() const {
+  Settle();
+  std::vector<TColor> Colors(FPixels->size());
+  std::transform(FPixels->begin(), FPixels->end(), Colors.begin(),
+                 [this](TPixel Pixel) { return ColorOfPixel(Pixel, FLayout); });
+  return Colors;
+}
+
+std::span<const TPixel> TBitmap::LayoutPixels() const {
+  Settle();
+  return *FPixels;
+}
+
+std::uint64_t TBitmap::ChangeCount() const {
+  Settle();
+  return FChangeCount;
+}
+
+void TBitmap::Settle() const { Canvas.Settle(); }
+
 std::optional<std::span<const TRect>> TBitmap::ChangesSince(std::uint64_t Since) const {
+  Settle();
   if (Since < FChangesFrom || Since > FChangeCount) {
     return std::nullopt;
   }
@@ -236,17 +442,19 @@ void TBitmap::SetSize(int Width, int Height) {
   if (Width < 0 || Height < 0) {
     throw ERangeError();
   }
-  FPixels = std::make_shared<std::vector<TColor>>(
-      static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), clBlack);
+  FPixels = std::make_shared<std::vector<TPixel>>(
+      static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height),
+      PixelOfColor(clBlack, FLayout));
   FPixelsShared = false;
   FWidth = Width;
   FHeight = Height;
+  Canvas.Forget();
   RecordWholeChange();
 }
 
-std::vector<TColor>& TBitmap::WritablePixels() {
+std::vector<TPixel>& TBitmap::WritablePixels() {
   if (FPixelsShared) {
-    FPixels = std::make_shared<std::vector<TColor>>(*FPixels);
+    FPixels = std::make_shared<std::vector<TPixel>>(*FPixels);
     FPixelsShared = false;
   }
   return *FPixels;
@@ -263,16 +471,18 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
     std::erase_if(Loaded, [](const auto& Entry) { return Entry.second.Pixels.expired(); });
     const std::uint64_t Print = Fingerprint(Bytes);
     TLoadedPicture& Entry = Loaded[FileName];
-    std::shared_ptr<std::vector<TColor>> Pixels = Entry.Pixels.lock();
-    if (!Pixels || Entry.Fingerprint != Print || Entry.FileSize != Bytes.size()) {
-      std::optional<TDecodedPicture> Picture = DecodeBmp(Bytes);
+    std::shared_ptr<std::vector<TPixel>> Pixels = Entry.Pixels.lock();
+    if (!Pixels || Entry.Fingerprint != Print || Entry.FileSize != Bytes.size() ||
+        Entry.Layout != FLayout) {
+      std::optional<TDecodedPicture> Picture = DecodeBmp(Bytes, FLayout);
       if (!Picture || Picture->Width <= 0 || Picture->Height <= 0) {
         Loaded.erase(FileName);
         throw EInvalidGraphic(FileName);
       }
-      Pixels = std::make_shared<std::vector<TColor>>(std::move(Picture->Pixels));
-      Entry = {Print, Bytes.size(), Picture->Width, Picture->Height, Pixels};
+      Pixels = std::make_shared<std::vector<TPixel>>(std::move(Picture->Pixels));
+      Entry = {Print, Bytes.size(), Picture->Width, Picture->Height, FLayout, Pixels};
     }
+    Canvas.Forget();
     FPixels = std::move(Pixels);
     FPixelsShared = true;
     FWidth = Entry.Width;

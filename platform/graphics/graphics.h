@@ -17,6 +17,28 @@
 // A colour as 0x00BBGGRR: red in the low byte.
 using TColor = std::uint32_t;
 
+// A pixel as a bitmap stores it, in the layout of the screen it is shown on, so that showing
+// it is a copy: Xrgb is 0x00RRGGBB (X11's XRGB8888 and a Windows DIB: bytes B, G, R, unused),
+// Xbgr is TColor's own 0x00BBGGRR (the web canvas's bytes R, G, B and its alpha). The top byte
+// is kept as it is in both.
+using TPixel = std::uint32_t;
+enum class TPixelLayout : std::uint8_t { Xrgb, Xbgr };
+
+// The layout of the platform's screen (pixel_layout_<platform>.cpp), which every bitmap takes
+// unless it is given another.
+TPixelLayout ScreenPixelLayout();
+
+// Color as a pixel of Layout, and back: red and blue change places in Xrgb.
+constexpr TPixel PixelOfColor(TColor Color, TPixelLayout Layout) {
+  if (Layout == TPixelLayout::Xbgr) {
+    return Color;
+  }
+  return (Color & 0xFF00FF00U) | ((Color & 0xFFU) << 16U) | ((Color >> 16U) & 0xFFU);
+}
+constexpr TColor ColorOfPixel(TPixel Pixel, TPixelLayout Layout) {
+  return PixelOfColor(Pixel, Layout);
+}
+
 constexpr TColor RGBToColor(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
   return static_cast<TColor>(R) | (static_cast<TColor>(G) << 8U) | (static_cast<TColor>(B) << 16U);
 }
@@ -109,30 +131,72 @@ class TCanvas {
   TBrush Brush;
 
  private:
-  // The last opaque Draw, after which the canvas held Source's pixels at (X, Y).
-  struct TWholeDraw {
+  friend class TBitmap;
+
+  // Where a write of this canvas went since the opaque picture under everything (the
+  // background) was last drawn whole, and what it wrote: Source drawn at (X, Y) (none for a
+  // fill or a pixel). Pure while those pixels are exactly the background's with Source drawn
+  // over them: drawing the same again there changes nothing.
+  struct TWritten {
+    TRect Rect;
+    TRect Restore;  // Rect inside the background, where it is copied back
     std::weak_ptr<const char> Source;
     std::uint64_t SourceChangeCount = 0;
     int X = 0;
     int Y = 0;
-    std::uint64_t ChangeCount = 0;
+    bool Transparent = false;
+    TPixel Hidden = 0;
+    bool Pure = false;
   };
-  // Copies back from Source what changed since the last whole draw of it at (X, Y), inside
-  // Clip; false when that draw is not known to be still in place, or costs as much as a full one.
-  bool RedrawChanges(int X, int Y, const TBitmap& Source, const TRect& Clip);
+  // The last opaque Draw whole, after which the canvas held Source's pixels at (X, Y) in Clip.
+  struct TBackground {
+    std::weak_ptr<const char> Source;
+    std::shared_ptr<const std::vector<TPixel>> Pixels;  // kept: copies back may come later
+    int SourceWidth = 0;
+    std::uint64_t SourceChangeCount = 0;
+    int X = 0;
+    int Y = 0;
+    TRect Clip;
+  };
+
+  // Called by the owner when its pixels are replaced or read: forgets what was drawn, or
+  // copies back what is still owed to the background.
+  void Forget();
+  void Settle() const;
+
+  // The write of Source at (X, Y) that Clip receives; whether it is the one last made there
+  // and may be left out.
+  static TWritten WrittenAt(const TRect& Rect);
+  TWritten WriteOf(int X, int Y, const TBitmap& Source, const TRect& Clip) const;
+  bool AlreadyThere(const TWritten& Write) const;
+  // Before a write of Rect: copies back what is owed inside it, and notes the write.
+  void BeforeWrite(const TRect& Rect);
+  void NoteWrite(TWritten Write);
+  void CopyBack(std::size_t Owed) const;
+  bool RedrawBackground(int X, int Y, const TBitmap& Source, const TRect& Clip);
   void Copy(int X, int Y, const TBitmap& Source, const TRect& Clip);
 
   TBitmap* FOwner;
-  std::optional<TWholeDraw> FWholeDraw;
-  std::vector<TRect> FRedrawn;
+  std::optional<TBackground> FBackground;
+  // Written since the background was drawn (FWritten: false once more than MaxWritten), and
+  // the background's pixels owed to places written before it was drawn again (FOwed): those
+  // are copied back when something else is written over them or the pixels are read, and
+  // left out where the same is drawn again at the same place.
+  mutable std::vector<TWritten> FWritten;
+  bool FWrittenKnown = true;
+  mutable std::vector<TWritten> FOwed;
 };
 
-// A picture in memory: Width x Height colours, top row first. Not copyable: its canvas refers
+// A picture in memory: Width x Height pixels, top row first, in a layout of the screen's
+// (ScreenPixelLayout unless given another; tests take each). Not copyable: its canvas refers
 // back to it.
 class TBitmap {
  public:
-  TBitmap() : Canvas(*this) {}
-  TBitmap(int Width, int Height) : TBitmap() { SetSize(Width, Height); }
+  TBitmap() : TBitmap(ScreenPixelLayout()) {}
+  explicit TBitmap(TPixelLayout Layout) : Canvas(*this), FLayout(Layout) {}
+  TBitmap(int Width, int Height, TPixelLayout Layout = ScreenPixelLayout()) : TBitmap(Layout) {
+    SetSize(Width, Height);
+  }
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
@@ -152,12 +216,17 @@ class TBitmap {
   // again: the bitmaps share the pixels until one of them is written.
   void LoadFromFile(const std::string& FileName);
 
-  // The pixels, row by row from the top; Width() * Height() of them.
-  [[nodiscard]] const std::vector<TColor>& Scanlines() const { return *FPixels; }
+  // The colours of the pixels, row by row from the top; Width() * Height() of them.
+  [[nodiscard]] std::vector<TColor> Scanlines() const;
+
+  // For whoever shows the picture (the frame presenter): the pixels themselves, row by row
+  // from the top, in PixelLayout(). Valid until the bitmap changes.
+  [[nodiscard]] TPixelLayout PixelLayout() const { return FLayout; }
+  [[nodiscard]] std::span<const TPixel> LayoutPixels() const;
 
   // For whoever keeps a copy of the picture (a window showing it, a canvas it was drawn on):
   // grows with every change of the pixels (each write of the canvas, SetSize, LoadFromFile).
-  [[nodiscard]] std::uint64_t ChangeCount() const { return FChangeCount; }
+  [[nodiscard]] std::uint64_t ChangeCount() const;
   // The rectangles written since ChangeCount() was Since, inside the bitmap, in the order they
   // were written (they may overlap); every pixel that changed since lies in one of them. Empty
   // when nothing changed; nullopt when they are not known (anything may have changed: the
@@ -176,14 +245,17 @@ class TBitmap {
   // Records that every pixel may have changed.
   void RecordWholeChange();
   // The pixels, for writing: a copy of their own first when they are shared.
-  std::vector<TColor>& WritablePixels();
+  std::vector<TPixel>& WritablePixels();
+  // The pixels as they are to be read: what the canvas still owes them copied back first.
+  void Settle() const;
 
+  TPixelLayout FLayout;
   int FWidth = 0;
   int FHeight = 0;
-  // Never null. Loaded pixels are shared with other bitmaps of the same file (FPixelsShared)
-  // and never written in place.
-  std::shared_ptr<std::vector<TColor>> FPixels = std::make_shared<std::vector<TColor>>();
-  bool FPixelsShared = false;
+  // Never null. Loaded pixels are shared with other bitmaps of the same file, and pixels a
+  // canvas keeps to copy back later with it (FPixelsShared): they are never written in place.
+  std::shared_ptr<std::vector<TPixel>> FPixels = std::make_shared<std::vector<TPixel>>();
+  mutable bool FPixelsShared = false;
   // The rectangles written since the change count was FChangesFrom; at most MaxChanges.
   std::uint64_t FChangeCount = 0;
   std::uint64_t FChangesFrom = 0;

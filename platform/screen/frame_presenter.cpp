@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,36 +16,24 @@ namespace {
 // The window's own background, seen wherever no image control covers the client area.
 constexpr std::uint8_t BackgroundGrey = 240;
 
-// The window surface layouts written directly: 32-bit 0x??RRGGBB (X11, Windows), converted from
-// the canvas's 0x00BBGGRR, and the canvas's own 0x00BBGGRR (the web page's surface), copied.
-// Any other is left to SDL's converting blit.
-enum class TLayout { Xrgb, Xbgr, Other };
+// How a window surface takes the pictures' pixels: as they are (32 bits, red and blue where
+// the picture's layout keeps them, the top byte unused), made opaque (the same with alpha), or
+// through SDL's converting blit (any other).
+enum class TTaking { AsTheyAre, Opaque, Converted };
 
-TLayout LayoutOf(const SDL_Surface& Screen) {
+TTaking TakingOf(const SDL_Surface& Screen, TPixelLayout Layout) {
+  const bool Xrgb = Layout == TPixelLayout::Xrgb;
   switch (Screen.format->format) {
-    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_XRGB8888:
+      return Xrgb ? TTaking::AsTheyAre : TTaking::Converted;
     case SDL_PIXELFORMAT_ARGB8888:
-      return TLayout::Xrgb;
-    case SDL_PIXELFORMAT_BGR888:
-      return TLayout::Xbgr;
+      return Xrgb ? TTaking::Opaque : TTaking::Converted;
+    case SDL_PIXELFORMAT_XBGR8888:
+      return Xrgb ? TTaking::Converted : TTaking::AsTheyAre;
+    case SDL_PIXELFORMAT_ABGR8888:
+      return Xrgb ? TTaking::Converted : TTaking::Opaque;
     default:
-      return TLayout::Other;
-  }
-}
-
-// A colour of the canvas (0x00BBGGRR) as a pixel of a 32-bit 0x??RRGGBB surface.
-constexpr std::uint32_t XrgbOf(TColor Color) {
-  return 0xFF000000U | ((Color & 0xFFU) << 16U) | (Color & 0xFF00U) | ((Color >> 16U) & 0xFFU);
-}
-
-// Writes Count pixels of the canvas to a surface of layout Layout (Xrgb or Xbgr).
-void WritePixels(TLayout Layout, const TColor* From, std::uint32_t* To, int Count) {
-  if (Layout == TLayout::Xbgr) {
-    std::memcpy(To, From, static_cast<std::size_t>(Count) * sizeof(TColor));
-    return;
-  }
-  for (int X = 0; X < Count; ++X) {
-    To[X] = XrgbOf(From[X]);
+      return TTaking::Converted;
   }
 }
 
@@ -55,13 +44,16 @@ std::uint32_t* SurfaceRow(SDL_Surface& Screen, int Y) {
 
 // Writes the part Part of Picture (in the picture's coordinates, inside it and inside the
 // surface), placed at (Left, Top), to the surface.
-void WritePart(TLayout Layout, const TBitmap& Picture, const TRect& Part, int Left, int Top,
-               SDL_Surface& Screen) {
-  if (Layout == TLayout::Other) {
+void WritePart(const TBitmap& Picture, const TRect& Part, int Left, int Top, SDL_Surface& Screen) {
+  const std::span<const TPixel> Pixels = Picture.LayoutPixels();
+  const TTaking Taking = TakingOf(Screen, Picture.PixelLayout());
+  if (Taking == TTaking::Converted) {
     // A view of the picture's pixels for SDL to convert; SDL only reads through it.
     const SurfacePtr Source(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<TColor*>(Picture.Scanlines().data()), Picture.Width(), Picture.Height(), 32,
-        Picture.Width() * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888));
+        const_cast<TPixel*>(Pixels.data()), Picture.Width(), Picture.Height(), 32,
+        Picture.Width() * static_cast<int>(sizeof(TPixel)),
+        Picture.PixelLayout() == TPixelLayout::Xrgb ? SDL_PIXELFORMAT_XRGB8888
+                                                    : SDL_PIXELFORMAT_XBGR8888));
     if (Source) {
       SDL_Rect From{Part.Left, Part.Top, Part.Right - Part.Left, Part.Bottom - Part.Top};
       SDL_Rect To{Left + Part.Left, Top + Part.Top, From.w, From.h};
@@ -69,11 +61,18 @@ void WritePart(TLayout Layout, const TBitmap& Picture, const TRect& Part, int Le
     }
     return;
   }
+  const int Count = Part.Right - Part.Left;
   for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
-    const TColor* From =
-        Picture.Scanlines().data() + static_cast<std::ptrdiff_t>(Y) * Picture.Width();
-    WritePixels(Layout, From + Part.Left, SurfaceRow(Screen, Top + Y) + Left + Part.Left,
-                Part.Right - Part.Left);
+    const TPixel* From =
+        Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Picture.Width() + Part.Left;
+    std::uint32_t* To = SurfaceRow(Screen, Top + Y) + Left + Part.Left;
+    if (Taking == TTaking::AsTheyAre) {
+      std::memcpy(To, From, static_cast<std::size_t>(Count) * sizeof(TPixel));
+    } else {
+      for (int X = 0; X < Count; ++X) {
+        To[X] = From[X] | 0xFF000000U;
+      }
+    }
   }
 }
 
@@ -84,34 +83,30 @@ TRect OnSurface(const TRect& Part, int Left, int Top, const SDL_Surface& Screen)
           std::min(Part.Right, Screen.w - Left), std::min(Part.Bottom, Screen.h - Top)};
 }
 
-// Joins rectangles whose union is no larger than the two together: a sprite's old and new
-// places between two frames mostly overlap. Fewer, larger rectangles are fewer requests to
-// the window system, and no pixel is converted twice.
-void JoinOverlapping(std::vector<TRect>& Parts) {
-  bool Joined = true;
-  while (Joined) {
-    Joined = false;
-    for (std::size_t I = 0; I < Parts.size(); ++I) {
-      for (std::size_t J = I + 1; J < Parts.size(); ++J) {
-        const TRect Both = Union(Parts[I], Parts[J]);
-        if (Area(Both) <= Area(Parts[I]) + Area(Parts[J])) {
-          Parts[I] = Both;
-          Parts[J] = Parts.back();
-          Parts.pop_back();
-          Joined = true;
-          J = I;
-        }
-      }
+// Adds Part to Parts, joined with each one whose union with it is no larger than the two
+// together: a sprite's old and new places between two frames mostly overlap. Fewer, larger
+// rectangles are fewer requests to the window system, and no pixel is written twice. Only the
+// growing rectangle is compared again after a join.
+void AddJoined(std::vector<TRect>& Parts, TRect Part) {
+  for (std::size_t I = 0; I < Parts.size();) {
+    const TRect Both = Union(Parts[I], Part);
+    if (Area(Both) <= Area(Parts[I]) + Area(Part)) {
+      Part = Both;
+      Parts[I] = Parts.back();
+      Parts.pop_back();
+      I = 0;
+    } else {
+      ++I;
     }
   }
+  Parts.push_back(Part);
 }
 
-std::vector<SDL_Rect> PlacesOf(const TForm& Form) {
-  std::vector<SDL_Rect> Places;
+void PlacesOf(const TForm& Form, std::vector<SDL_Rect>& Places) {
+  Places.clear();
   for (const auto& Image : Form.Images()) {
     Places.push_back({Image->Left, Image->Top, Image->Picture.Width(), Image->Picture.Height()});
   }
-  return Places;
 }
 
 bool SamePlaces(const std::vector<SDL_Rect>& A, const std::vector<SDL_Rect>& B) {
@@ -151,33 +146,34 @@ void TFramePresenter::Present(SDL_Window& Window) {
 
 bool TFramePresenter::Compose(SDL_Surface& Screen) {
   FChanged.clear();
-  std::vector<SDL_Rect> Places = PlacesOf(*FForm);
-  if (Screen.userdata != FForm || !SamePlaces(Places, FPlaces) || AnyOverlap(Places)) {
+  PlacesOf(*FForm, FPlacesNow);
+  if (Screen.userdata != FForm || !SamePlaces(FPlacesNow, FPlaces) || AnyOverlap(FPlacesNow)) {
     ComposeWhole(Screen);
     Screen.userdata = const_cast<TForm*>(FForm);
-    FPlaces = std::move(Places);
+    std::swap(FPlaces, FPlacesNow);
     FShowWhole = false;
     return true;
   }
-  const TLayout Layout = LayoutOf(Screen);
   const auto Images = FForm->Images();
   for (std::size_t I = 0; I < Images.size(); ++I) {
     const TImage& Image = *Images[I];
     const TBitmap& Picture = Image.Picture;
     const auto Changes = Picture.ChangesSince(FShownChangeCounts[I]);
     FShownChangeCounts[I] = Picture.ChangeCount();
+    FParts.clear();
     if (Changes) {
-      FParts.assign(Changes->begin(), Changes->end());
+      for (const TRect& Change : *Changes) {
+        AddJoined(FParts, Change);
+      }
     } else {
-      FParts.assign(1, TRect{0, 0, Picture.Width(), Picture.Height()});
+      FParts.push_back(TRect{0, 0, Picture.Width(), Picture.Height()});
     }
-    JoinOverlapping(FParts);
     for (const TRect& Change : FParts) {
       const TRect Part = OnSurface(Change, Image.Left, Image.Top, Screen);
       if (IsEmpty(Part)) {
         continue;
       }
-      WritePart(Layout, Picture, Part, Image.Left, Image.Top, Screen);
+      WritePart(Picture, Part, Image.Left, Image.Top, Screen);
       FChanged.push_back({Image.Left + Part.Left, Image.Top + Part.Top, Part.Right - Part.Left,
                           Part.Bottom - Part.Top});
     }
@@ -188,7 +184,6 @@ bool TFramePresenter::Compose(SDL_Surface& Screen) {
 }
 
 void TFramePresenter::ComposeWhole(SDL_Surface& Screen) {
-  const TLayout Layout = LayoutOf(Screen);
   SDL_FillRect(&Screen, nullptr,
                SDL_MapRGB(Screen.format, BackgroundGrey, BackgroundGrey, BackgroundGrey));
   FShownChangeCounts.clear();
@@ -198,7 +193,7 @@ void TFramePresenter::ComposeWhole(SDL_Surface& Screen) {
     const TRect Part =
         OnSurface({0, 0, Picture.Width(), Picture.Height()}, Image->Left, Image->Top, Screen);
     if (!IsEmpty(Part)) {
-      WritePart(Layout, Picture, Part, Image->Left, Image->Top, Screen);
+      WritePart(Picture, Part, Image->Left, Image->Top, Screen);
     }
   }
 }

@@ -45,6 +45,7 @@ class TFramePresenter {
   // Where the image controls were when the surface was last composed whole, and the change
   // counts of their pictures as last put on it.
   std::vector<SDL_Rect> FPlaces;
+  std::vector<SDL_Rect> FPlacesNow;  // kept between frames for its memory
   std::vector<std::uint64_t> FShownChangeCounts;
   bool FShowWhole = true;
   // The parts of the pictures to write, kept between frames for their memory.

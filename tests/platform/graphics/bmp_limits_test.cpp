@@ -175,7 +175,7 @@ TEST_F(PictureDirectory, AFileLoadedAgainSharesItsPixelsUntilOneBitmapIsWritten)
   TBitmap Second;
   First.LoadFromFile(Path);
   Second.LoadFromFile(Path);
-  EXPECT_EQ(First.Scanlines().data(), Second.Scanlines().data()) << "decoded twice";
+  EXPECT_EQ(First.LayoutPixels().data(), Second.LayoutPixels().data()) << "decoded twice";
 
   // A write goes to the written bitmap alone, and its record of changes says where.
   const std::uint64_t FirstCount = First.ChangeCount();
