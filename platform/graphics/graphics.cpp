@@ -156,22 +156,25 @@ TCanvas::TWritten TCanvas::WrittenAt(const TRect& Rect) {
 }
 
 void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
+  // Source's pixels as they are (when it is this bitmap, everything owed is copied back).
+  Source.Settle();
   // The part of Source that lands on this canvas, computed in 64 bits so that positions near
-  // the ends of the int range cannot overflow.
-  const std::int64_t Left = std::max<std::int64_t>(X, 0);
-  const std::int64_t Top = std::max<std::int64_t>(Y, 0);
+  // the ends of the int range cannot overflow; of a transparent one, only the part that shows.
+  const TRect Shown = Source.Transparent
+                          ? Source.ShownBox(PixelOfColor(Source.TransparentColor, Source.FLayout))
+                          : TRect{0, 0, Source.FWidth, Source.FHeight};
+  const std::int64_t Left = std::max<std::int64_t>(static_cast<std::int64_t>(X) + Shown.Left, 0);
+  const std::int64_t Top = std::max<std::int64_t>(static_cast<std::int64_t>(Y) + Shown.Top, 0);
   const std::int64_t Right =
-      std::min<std::int64_t>(static_cast<std::int64_t>(X) + Source.FWidth, FOwner->FWidth);
+      std::min<std::int64_t>(static_cast<std::int64_t>(X) + Shown.Right, FOwner->FWidth);
   const std::int64_t Bottom =
-      std::min<std::int64_t>(static_cast<std::int64_t>(Y) + Source.FHeight, FOwner->FHeight);
+      std::min<std::int64_t>(static_cast<std::int64_t>(Y) + Shown.Bottom, FOwner->FHeight);
   if (Left >= Right || Top >= Bottom) {
     return;
   }
   // Inside the canvas, so each edge fits an int.
   const TRect Clip{static_cast<int>(Left), static_cast<int>(Top), static_cast<int>(Right),
                    static_cast<int>(Bottom)};
-  // Source's pixels as they are (when it is this bitmap, everything owed is copied back).
-  Source.Settle();
   const bool OntoItself = &Source == FOwner;
   const bool SameLayout = Source.FLayout == FOwner->FLayout;
   if (!Source.Transparent && !OntoItself && SameLayout) {
@@ -410,6 +413,31 @@ std::uint64_t TBitmap::ChangeCount() const {
 }
 
 void TBitmap::Settle() const { Canvas.Settle(); }
+
+TRect TBitmap::ShownBox(TPixel Hidden) const {
+  if (FShownBoxKnown && FShownBoxCount == FChangeCount && FShownBoxHidden == Hidden) {
+    return FShownBox;
+  }
+  TRect Box{FWidth, FHeight, 0, 0};
+  for (int Y = 0; Y < FHeight; ++Y) {
+    const TPixel* Row = FPixels->data() + static_cast<std::ptrdiff_t>(Y) * FWidth;
+    const TPixel* End = Row + FWidth;
+    const TPixel* First = std::find_if(Row, End, [Hidden](TPixel P) { return P != Hidden; });
+    if (First == End) {
+      continue;
+    }
+    const TPixel* Last =
+        std::find_if(std::make_reverse_iterator(End), std::make_reverse_iterator(First),
+                     [Hidden](TPixel P) { return P != Hidden; })
+            .base();
+    Box = Union(Box, {static_cast<int>(First - Row), Y, static_cast<int>(Last - Row), Y + 1});
+  }
+  FShownBox = IsEmpty(Box) ? TRect{} : Box;
+  FShownBoxCount = FChangeCount;
+  FShownBoxHidden = Hidden;
+  FShownBoxKnown = true;
+  return FShownBox;
+}
 
 std::optional<std::span<const TRect>> TBitmap::ChangesSince(std::uint64_t Since) const {
   Settle();

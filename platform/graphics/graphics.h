@@ -248,6 +248,9 @@ class TBitmap {
   std::vector<TPixel>& WritablePixels();
   // The pixels as they are to be read: what the canvas still owes them copied back first.
   void Settle() const;
+  // The smallest rectangle that holds every pixel not of the colour Hidden (empty when there is
+  // none); kept until the pixels change.
+  TRect ShownBox(TPixel Hidden) const;
 
   TPixelLayout FLayout;
   int FWidth = 0;
@@ -260,6 +263,11 @@ class TBitmap {
   std::uint64_t FChangeCount = 0;
   std::uint64_t FChangesFrom = 0;
   std::vector<TRect> FChanges;
+  // ShownBox's last answer, for the change count and colour it was found for.
+  mutable TRect FShownBox;
+  mutable std::uint64_t FShownBoxCount = 0;
+  mutable TPixel FShownBoxHidden = 0;
+  mutable bool FShownBoxKnown = false;
   // Who this bitmap is, for a canvas that remembers drawing it: expires with the bitmap.
   std::shared_ptr<const char> FIdentity = std::make_shared<const char>('\0');
 };
