@@ -480,6 +480,20 @@ void TBitmap::SetSize(int Width, int Height) {
   RecordWholeChange();
 }
 
+void TBitmap::SetPixelLayout(TPixelLayout Layout) {
+  if (Layout == FLayout) {
+    return;
+  }
+  const std::vector<TColor> Colors = Scanlines();
+  Canvas.Forget();
+  FLayout = Layout;
+  FPixels = std::make_shared<std::vector<TPixel>>(Colors.size());
+  FPixelsShared = false;
+  std::transform(Colors.begin(), Colors.end(), FPixels->begin(),
+                 [Layout](TColor Color) { return PixelOfColor(Color, Layout); });
+  RecordWholeChange();
+}
+
 std::vector<TPixel>& TBitmap::WritablePixels() {
   if (FPixelsShared) {
     FPixels = std::make_shared<std::vector<TPixel>>(*FPixels);

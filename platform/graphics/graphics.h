@@ -222,6 +222,8 @@ class TBitmap {
   // For whoever shows the picture (the frame presenter): the pixels themselves, row by row
   // from the top, in PixelLayout(). Valid until the bitmap changes.
   [[nodiscard]] TPixelLayout PixelLayout() const { return FLayout; }
+  // For tests of another platform's layout: keeps the colours, stores them in Layout.
+  void SetPixelLayout(TPixelLayout Layout);
   [[nodiscard]] std::span<const TPixel> LayoutPixels() const;
 
   // For whoever keeps a copy of the picture (a window showing it, a canvas it was drawn on):
