@@ -19,8 +19,8 @@
 
 #include "application/event_wait.h"
 #include "application/timer_schedule.h"
-#include "forms/send_arrow.h"
-#include "input/game_controller.h"
+#include "forms/send_keys.h"
+#include "input/input_devices.h"
 #include "input/keys.h"
 #include "runtime/dialogs.h"
 #include "screen/frame_presenter.h"
@@ -90,7 +90,7 @@ struct TApplication::TWindowSystem {
   TMessageBoxHandler PreviousMessageBox;
   std::vector<TShownForm> Shown;
   TTimerSchedule Schedule{Milliseconds};
-  TGameControllers Controllers;
+  TInputDevices Devices;
 
   // Shows the latest frame of every form (Everything: after a timer event or before a message
   // box), or only of those whose windows asked for it.
@@ -144,19 +144,13 @@ struct TApplication::TWindowSystem {
         if (Key == 0 || Target == nullptr) {
           return true;
         }
-        const TShiftState Shift = ShiftStateFromSdlMod(Event.key.keysym.mod);
-        if (const std::optional<TArrow> Arrow = ArrowOfKey(Key)) {
-          SendArrow(*Target->Form, *Arrow, Event.type == SDL_KEYDOWN, Shift);
-        } else if (Event.type == SDL_KEYDOWN) {
-          Target->Form->DoKeyDown(Key, Shift);
-        } else {
-          Target->Form->DoKeyUp(Key, Shift);
-        }
+        SendKey(*Target->Form, Key, Event.type == SDL_KEYDOWN,
+                ShiftStateFromSdlMod(Event.key.keysym.mod));
         return true;
       }
       default:
-        // The controllers steer the main form, as the keys do when no window has them.
-        Controllers.Handle(Event, [this](TArrow Arrow, bool Pressed) {
+        // The devices steer the main form, as the keys do when no window has them.
+        Devices.Handle(Event, [this](TArrow Arrow, bool Pressed) {
           if (!Shown.empty()) {
             SendArrow(*Shown.front().Form, Arrow, Pressed);
           }
@@ -176,7 +170,7 @@ void TApplication::Terminate() {
     FWindowSystem->Initialized = false;
     FWindowSystem->VideoReady = false;
     SetMessageBoxHandler(std::move(FWindowSystem->PreviousMessageBox));
-    FWindowSystem->Controllers.Close();
+    FWindowSystem->Devices.Close();
     SDL_Quit();
     SetGameConnected(false);
   }
@@ -231,7 +225,7 @@ void TApplication::OpenWindowSystem() {
   FWindowSystem->VideoReady = true;
   SetGameConnected(true);
   // Without controllers the game plays on the keys alone.
-  static_cast<void>(FWindowSystem->Controllers.Open());
+  FWindowSystem->Devices.Open();
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> Form) {

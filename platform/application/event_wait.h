@@ -6,6 +6,6 @@
 
 // Called by the event loop: waits until an event is there (returns 1, the event taken from
 // the queue into Event) or Timeout milliseconds have passed (returns 0); a negative Timeout
-// waits for an event without limit. Sleeps while it waits; reads the game controllers each
+// waits for an event without limit. Sleeps while it waits; reads the input devices each
 // time it wakes.
 int WaitForEvent(SDL_Event& Event, int Timeout);

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "application/event_wait.h"
-#include "input/game_controller.h"
+#include "input/input_devices.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int LongestSleep = 100;
 int WaitForEvent(SDL_Event& Event, int Timeout) {
   const Uint64 Start = SDL_GetTicks64();
   for (;;) {
-    TGameControllers::ReadDevices();
+    TInputDevices::Read();
     if (SDL_PollEvent(&Event) != 0) {
       return 1;
     }

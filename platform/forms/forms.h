@@ -115,7 +115,8 @@ class TForm : public TComponent {
   int ClientWidth = 0;
   int ClientHeight = 0;
   std::string Caption;
-  // Frames are always composed off-screen and shown whole; kept for forms that ask for it.
+  // Asked for by forms that must not flicker. Every window is without flicker here: frames are
+  // composed off-screen and only what they changed is sent.
   bool DoubleBuffered = false;
 
   TNotifyEvent OnCreate;

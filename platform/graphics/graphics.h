@@ -1,7 +1,8 @@
 // Software graphics: colours, bitmaps and the canvas that draws on them.
 //
 // Everything here is a plain pixel buffer in memory, so a frame can be drawn and checked pixel
-// by pixel without a display. Only LoadFromFile touches the outside world.
+// by pixel without a display. LoadFromFile is the way in from outside: it reads a picture's file
+// (or a carried one) and shares its decoded pixels with the bitmaps that load the same file.
 #pragma once
 
 #include <algorithm>

@@ -1,58 +1,31 @@
 #include "input/game_controller.h"
 
-#include <array>
 #include <utility>
 
 #include "input/stick_direction.h"
 
 namespace {
 
-// The four arrows in the order of their bits in TDevice::Pad.
-constexpr std::array<TArrow, 4> PadArrows{TArrow::Left, TArrow::Up, TArrow::Right, TArrow::Down};
-
+// An arrow's bit in TDevice::Pad: its place in the arrow table.
 std::uint8_t PadBit(TArrow Arrow) {
-  switch (Arrow) {
-    case TArrow::Left:
-      return 1U;
-    case TArrow::Up:
-      return 2U;
-    case TArrow::Right:
-      return 4U;
-    case TArrow::Down:
-      return 8U;
-  }
-  return 0U;
+  return static_cast<std::uint8_t>(1U << static_cast<unsigned>(Arrow));
 }
 
-constexpr std::array<std::pair<SDL_GameControllerButton, TArrow>, 4> DpadButtons{{
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, TArrow::Left},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, TArrow::Up},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, TArrow::Right},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, TArrow::Down},
-}};
-
 std::optional<TArrow> ArrowOfDpadButton(Uint8 Button) {
-  for (const auto& [DpadButton, Arrow] : DpadButtons) {
-    if (DpadButton == Button) {
-      return Arrow;
+  for (const TArrowRow& Row : Arrows) {
+    if (Row.DpadButton == Button) {
+      return Row.Arrow;
     }
   }
   return std::nullopt;
 }
 
-constexpr std::array<std::pair<Uint8, TArrow>, 4> HatDirections{{
-    {SDL_HAT_LEFT, TArrow::Left},
-    {SDL_HAT_UP, TArrow::Up},
-    {SDL_HAT_RIGHT, TArrow::Right},
-    {SDL_HAT_DOWN, TArrow::Down},
-}};
-
 // A diagonal of the hat holds both of its arrows.
 std::uint8_t PadOfHat(Uint8 Hat) {
   std::uint8_t Pad = 0;
-  for (const auto& [Direction, Arrow] : HatDirections) {
-    if ((Hat & Direction) != 0) {
-      Pad |= PadBit(Arrow);
+  for (const TArrowRow& Row : Arrows) {
+    if ((Hat & Row.HatDirection) != 0) {
+      Pad |= PadBit(Row.Arrow);
     }
   }
   return Pad;
@@ -108,9 +81,10 @@ void TGameControllers::Add(int DeviceIndex, const TArrowSink& Send) {
   if (Added.Controller) {
     SDL_GameController* Controller = Added.Controller.get();
     std::uint8_t Pad = 0;
-    for (const auto& [Button, Arrow] : DpadButtons) {
-      if (SDL_GameControllerGetButton(Controller, Button) != 0) {
-        Pad |= PadBit(Arrow);
+    for (const TArrowRow& Row : Arrows) {
+      if (SDL_GameControllerGetButton(Controller,
+                                      static_cast<SDL_GameControllerButton>(Row.DpadButton)) != 0) {
+        Pad |= PadBit(Row.Arrow);
       }
     }
     SetPad(Added, Pad, Send);
@@ -142,14 +116,14 @@ void TGameControllers::Remove(SDL_JoystickID Id, const TArrowSink& Send) {
 
 void TGameControllers::SetPad(TDevice& Device, std::uint8_t Pad, const TArrowSink& Send) {
   const std::uint8_t Before = std::exchange(Device.Pad, Pad);
-  for (const TArrow Arrow : PadArrows) {
-    if ((Before & PadBit(Arrow)) != 0 && (Pad & PadBit(Arrow)) == 0) {
-      Send(Arrow, false);
+  for (const TArrowRow& Row : Arrows) {
+    if ((Before & PadBit(Row.Arrow)) != 0 && (Pad & PadBit(Row.Arrow)) == 0) {
+      Send(Row.Arrow, false);
     }
   }
-  for (const TArrow Arrow : PadArrows) {
-    if ((Before & PadBit(Arrow)) == 0 && (Pad & PadBit(Arrow)) != 0) {
-      Send(Arrow, true);
+  for (const TArrowRow& Row : Arrows) {
+    if ((Before & PadBit(Row.Arrow)) == 0 && (Pad & PadBit(Row.Arrow)) != 0) {
+      Send(Row.Arrow, true);
     }
   }
 }

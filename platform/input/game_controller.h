@@ -43,11 +43,10 @@ class TGameControllers {
   // and ends the subsystem. Arrows still held are not let go: nothing receives them any more.
   void Close();
 
-  // Called by the event loop for every event: a device plugged in is opened (pressing any
+  // Called by the input devices for every event: a device plugged in is opened (pressing any
   // arrow it holds already), one pulled out is closed (letting go any arrow it held), and the
-  // d-pad, hat and stick movements of the
-  // opened devices become arrows sent to Send. Every other event, and every other button or
-  // axis, is ignored.
+  // d-pad, hat and stick movements of the opened devices become arrows sent to Send. Every other
+  // event, and every other button or axis, is ignored.
   void Handle(const SDL_Event& Event, const TArrowSink& Send);
 
   // For tests: how many devices are open.

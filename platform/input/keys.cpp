@@ -6,13 +6,14 @@
 #include <array>
 #include <utility>
 
+#include "input/arrows.h"
+
 namespace {
 
-// Keys whose virtual-key code is not their character. Every SDL key code that appears neither
-// here nor among the letters and digits below has no virtual-key code.
-constexpr std::array<std::pair<SDL_Keycode, Word>, 53> NamedKeys{{
-    {SDLK_LEFT, VK_LEFT},      {SDLK_UP, VK_UP},
-    {SDLK_RIGHT, VK_RIGHT},    {SDLK_DOWN, VK_DOWN},
+// Keys whose virtual-key code is not their character, the arrows apart (their table is
+// input/arrows.h). Every SDL key code that appears neither here, nor there, nor among the
+// letters and digits below has no virtual-key code.
+constexpr std::array<std::pair<SDL_Keycode, Word>, 49> NamedKeys{{
     {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},
     {SDLK_RETURN, VK_RETURN},  {SDLK_KP_ENTER, VK_RETURN},
     {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},
@@ -43,6 +44,11 @@ constexpr std::array<std::pair<SDL_Keycode, Word>, 53> NamedKeys{{
 }  // namespace
 
 Word VirtualKeyFromSdlKey(std::int32_t SdlKey) {
+  for (const TArrowRow& Row : Arrows) {
+    if (Row.SdlKey == SdlKey) {
+      return Row.Key;
+    }
+  }
   // Letters and digits are their upper-case character, as the layout in use names them.
   if (SdlKey >= SDLK_a && SdlKey <= SDLK_z) {
     return static_cast<Word>('A' + (SdlKey - SDLK_a));

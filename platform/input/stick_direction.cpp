@@ -6,17 +6,8 @@ namespace {
 
 // How far the stick is pushed towards Arrow (negative: away from it).
 std::int32_t Towards(TArrow Arrow, std::int32_t X, std::int32_t Y) {
-  switch (Arrow) {
-    case TArrow::Left:
-      return -X;
-    case TArrow::Right:
-      return X;
-    case TArrow::Up:
-      return -Y;
-    case TArrow::Down:
-      return Y;
-  }
-  return 0;
+  const TArrowRow& Row = RowOf(Arrow);
+  return Row.StickSign * (Row.StickAxis == 0 ? X : Y);
 }
 
 }  // namespace
@@ -24,9 +15,14 @@ std::int32_t Towards(TArrow Arrow, std::int32_t X, std::int32_t Y) {
 std::optional<TArrow> StickDirection(std::int32_t X, std::int32_t Y, std::optional<TArrow> Held,
                                      const TStickThresholds& Thresholds) {
   // The stronger axis's arrow; on a tie the horizontal one, the game's usual direction.
-  const bool Horizontal = std::abs(X) >= std::abs(Y);
-  const TArrow Strongest =
-      Horizontal ? (X < 0 ? TArrow::Left : TArrow::Right) : (Y < 0 ? TArrow::Up : TArrow::Down);
+  const std::uint8_t Axis = std::abs(X) >= std::abs(Y) ? 0 : 1;
+  const std::int8_t Sign = (Axis == 0 ? X : Y) < 0 ? -1 : 1;
+  TArrow Strongest = TArrow::Left;
+  for (const TArrowRow& Row : Arrows) {
+    if (Row.StickAxis == Axis && Row.StickSign == Sign) {
+      Strongest = Row.Arrow;
+    }
+  }
   const std::int32_t Strength = Towards(Strongest, X, Y);
   if (Held) {
     const std::int32_t Kept = Towards(*Held, X, Y);

@@ -1,12 +1,16 @@
 #include "application/application.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "input/arrow_event.h"
 
 namespace {
 
@@ -89,6 +93,92 @@ void InitializeAndExit() {
 TEST(ApplicationLifetime, NothingOfItRunsAtExitAndTerminateIsSafeTwice) {
   EXPECT_EXIT(InitializeAndExit(), testing::ExitedWithCode(0), "^$");
   EXPECT_EXIT(InitializeTerminateTwiceAndExit(), testing::ExitedWithCode(0), "^$");
+}
+
+// A form that writes down its key events.
+TFormLayout KeyLayout() {
+  TFormLayout Layout;
+  Layout.Name = "Keys";
+  Layout.ClientWidth = 64;
+  Layout.ClientHeight = 48;
+  Layout.OnKeyDown = "FormKeyDown";
+  Layout.OnKeyUp = "FormKeyUp";
+  return Layout;
+}
+
+class TKeyForm : public TForm {
+  static const TFormLayout& Layout() {
+    static const TFormLayout TheLayout = KeyLayout();
+    return TheLayout;
+  }
+
+ public:
+  TKeyForm() : TForm(&Layout()) {
+    static const std::array<TPublishedMethod<TKeyForm>, 2> Methods{{
+        {"FormKeyDown", &TKeyForm::FormKeyDown},
+        {"FormKeyUp", &TKeyForm::FormKeyUp},
+    }};
+    BindMethods<TKeyForm>(*this, Methods);
+  }
+
+  void FormKeyDown(TObject* /*Sender*/, Word& Key, TShiftState /*Shift*/) {
+    Events().push_back("down " + std::to_string(Key));
+  }
+  void FormKeyUp(TObject* /*Sender*/, Word& Key, TShiftState /*Shift*/) {
+    Events().push_back("up " + std::to_string(Key));
+  }
+};
+
+void PushKey(Uint32 Type, SDL_Keycode Key) {
+  SDL_Event Event{};
+  Event.type = Type;
+  Event.key.state = Type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  Event.key.keysym.sym = Key;
+  SDL_PushEvent(&Event);
+}
+
+// In a child process: keys of the keyboard and arrows of the page's pad queued in turn, then
+// the end, through the real event loop (SDL's dummy video: no display needed). Writes what the
+// form received and how many key events SDL's queue carried.
+void RunQueuedKeysAndArrows() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Application.Initialize();
+  TKeyForm* Form = nullptr;
+  Application.CreateForm(Form);
+  Application.ShowForms();
+  int KeyEvents = 0;
+  SDL_AddEventWatch(
+      [](void* Count, SDL_Event* Event) {
+        if (Event->type == SDL_KEYDOWN || Event->type == SDL_KEYUP) {
+          ++*static_cast<int*>(Count);
+        }
+        return 0;
+      },
+      &KeyEvents);
+  Events().clear();
+  PushKey(SDL_KEYDOWN, SDLK_a);
+  QueueArrow(TArrow::Left, true);
+  PushKey(SDL_KEYDOWN, SDLK_RIGHT);
+  QueueArrow(TArrow::Left, false);
+  PushKey(SDL_KEYUP, SDLK_RIGHT);
+  QueueArrow(TArrow::Down, true);
+  SDL_Event Quit{};
+  Quit.type = SDL_QUIT;
+  SDL_PushEvent(&Quit);
+  Application.Run();
+  Application.Terminate();
+  for (const std::string& Event : Events()) {
+    std::cerr << Event << ", ";
+  }
+  std::cerr << "key events " << KeyEvents << "\n";
+  std::exit(0);
+}
+
+// The pad's arrows reach the form in their order among the keys, as the arrows' key codes,
+// without ever becoming key events; the keyboard's keys, arrows or not, take the same road.
+TEST(ApplicationRun, ThePadsArrowsReachTheFormInTheirPlaceAmongTheKeys) {
+  EXPECT_EXIT(RunQueuedKeysAndArrows(), testing::ExitedWithCode(0),
+              "^down 65, down 37, down 39, up 37, up 39, down 40, key events 3\n$");
 }
 
 }  // namespace

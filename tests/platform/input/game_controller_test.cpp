@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "forms/forms.h"
-#include "forms/send_arrow.h"
+#include "forms/send_keys.h"
 #include "input/arrows.h"
 #include "input/stick_direction.h"
 

@@ -1,26 +1,11 @@
-#include "forms/send_arrow.h"
+#include "forms/send_keys.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Only the four arrows' codes are arrows: every other code, the neighbours of 37-40 among them,
-// goes to the form as the key it is.
-TEST(ArrowOfKey, OnlyTheFourArrowCodesAreArrows) {
-  EXPECT_EQ(ArrowOfKey(37), TArrow::Left);
-  EXPECT_EQ(ArrowOfKey(38), TArrow::Up);
-  EXPECT_EQ(ArrowOfKey(39), TArrow::Right);
-  EXPECT_EQ(ArrowOfKey(40), TArrow::Down);
-  for (int Code = 0; Code <= std::numeric_limits<Word>::max(); ++Code) {
-    if (Code < VK_LEFT || Code > VK_DOWN) {
-      EXPECT_FALSE(ArrowOfKey(static_cast<Word>(Code)).has_value()) << Code;
-    }
-  }
-}
 
 TEST(SendArrow, ReachesTheFormAsItsKeyEventsWithTheArrowsCode) {
   TForm Form(nullptr);
