@@ -83,6 +83,18 @@ TPixel Converted(TPixel Pixel, bool Swap) {
   return Swap ? PixelOfColor(Pixel, TPixelLayout::Xrgb) : Pixel;
 }
 
+// Count pixels of a transparent picture's row over a row of the canvas, those of the colour
+// Hidden left out. The rows do not overlap (restrict), and every pixel is written, with its own
+// colour where hidden, through a mask: no branch, so the compiler makes vector instructions of
+// it.
+void DrawHiding(const TPixel* __restrict From, TPixel* __restrict To, std::ptrdiff_t Count,
+                TPixel Hidden) {
+  for (std::ptrdiff_t I = 0; I < Count; ++I) {
+    const TPixel Shown = From[I] == Hidden ? 0U : ~0U;
+    To[I] = (From[I] & Shown) | (To[I] & ~Shown);
+  }
+}
+
 bool Meet(const TRect& A, const TRect& B) { return !IsEmpty(Intersection(A, B)); }
 
 bool Inside(const TRect& Inner, const TRect& Outer) {
@@ -216,17 +228,13 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
         Source.FPixels->data() + (static_cast<std::int64_t>(Row) - Y) * Source.FWidth + (Left - X);
     TPixel* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
     if (Source.Transparent) {
-      // Every pixel is written (with its own colour where hidden): a loop without branches,
-      // which the compiler turns into vector instructions.
       const TPixel Hidden = PixelOfColor(Source.TransparentColor, Source.FLayout);
-      if (Swap) {
+      if (Swap || OntoItself) {
         for (std::ptrdiff_t I = 0; I < Count; ++I) {
-          To[I] = From[I] == Hidden ? To[I] : Converted(From[I], true);
+          To[I] = From[I] == Hidden ? To[I] : Converted(From[I], Swap);
         }
       } else {
-        for (std::ptrdiff_t I = 0; I < Count; ++I) {
-          To[I] = From[I] == Hidden ? To[I] : From[I];
-        }
+        DrawHiding(From, To, Count, Hidden);
       }
     } else if (Swap) {
       for (std::ptrdiff_t I = 0; I < Count; ++I) {
