@@ -27,11 +27,13 @@ int main() {
   for (int I = 0; I < Count; ++I) {
     Rects.push_back({(I % 11) * 70, (I / 11) * 200 + 40, 56, 30});
   }
+  // No device is opened: the wait reads none, as the game's reads none without a gamepad.
+  TInputDevices Devices;
   Uint64 Next = SDL_GetTicks64() + Interval;
   for (std::uint8_t Shade = 0;; ++Shade) {
     const Uint64 Now = SDL_GetTicks64();
     SDL_Event Event;
-    if (WaitForEvent(Event, Now >= Next ? 0 : static_cast<int>(Next - Now)) != 0) {
+    if (WaitForEvent(Event, Now >= Next ? 0 : static_cast<int>(Next - Now), Devices) != 0) {
       if (Event.type == SDL_QUIT) {
         break;
       }

@@ -331,8 +331,8 @@ void TApplication::Run() {
       const std::int64_t Wait = Schedule.WaitTime();
       SDL_Event Event;
       if (WaitForEvent(Event,
-                       Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX))) !=
-          0) {
+                       Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX)),
+                       FWindowSystem->Devices) != 0) {
         Running = FWindowSystem->Dispatch(Event);
         while (Running && SDL_PollEvent(&Event) != 0) {
           Running = FWindowSystem->Dispatch(Event);

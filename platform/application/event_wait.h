@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include "input/input_devices.h"
+
 // Called by the event loop: waits until an event is there (returns 1, the event taken from
 // the queue into Event) or Timeout milliseconds have passed (returns 0); a negative Timeout
-// waits for an event without limit. Sleeps while it waits; reads the input devices each
-// time it wakes.
-int WaitForEvent(SDL_Event& Event, int Timeout);
+// waits for an event without limit. Sleeps while it waits; reads Devices when it wakes, when
+// they are due (TInputDevices::ReadWhenDue).
+int WaitForEvent(SDL_Event& Event, int Timeout, TInputDevices& Devices);

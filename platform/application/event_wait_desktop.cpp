@@ -1,10 +1,13 @@
 #include "application/event_wait.h"
 
-#include "input/input_devices.h"
-
-int WaitForEvent(SDL_Event& Event, int Timeout) {
+int WaitForEvent(SDL_Event& Event, int Timeout, TInputDevices& Devices) {
   const int Got = SDL_WaitEventTimeout(&Event, Timeout);
   // The devices as they are now, before the events are handled and the timers fire.
-  TInputDevices::Read();
-  return Got != 0 ? 1 : SDL_PollEvent(&Event);
+  const bool Read = Devices.ReadWhenDue();
+  if (Got != 0) {
+    return 1;
+  }
+  // After a timeout the window system was just asked (the wait pumps its events last): only
+  // what reading the devices queued is left to take, without asking it again.
+  return Read && SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ? 1 : 0;
 }

@@ -18,10 +18,10 @@ constexpr int LongestSleep = 100;
 
 }  // namespace
 
-int WaitForEvent(SDL_Event& Event, int Timeout) {
+int WaitForEvent(SDL_Event& Event, int Timeout, TInputDevices& Devices) {
   const Uint64 Start = SDL_GetTicks64();
   for (;;) {
-    TInputDevices::Read();
+    static_cast<void>(Devices.ReadWhenDue());
     if (SDL_PollEvent(&Event) != 0) {
       return 1;
     }

@@ -41,6 +41,20 @@ bool TGameControllers::Open() {
   return FOpen;
 }
 
+bool TGameControllers::ReadDevicesWhenDue(Uint64 Now) {
+  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) {
+    return false;
+  }
+  if (SDL_NumJoysticks() == 0) {
+    if (FLastLook && Now - *FLastLook < LookForDevicesEvery) {
+      return false;
+    }
+    FLastLook = Now;
+  }
+  SDL_JoystickUpdate();
+  return true;
+}
+
 void TGameControllers::Close() {
   FDevices.clear();
   if (FOpen) {

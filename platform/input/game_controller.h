@@ -39,6 +39,14 @@ class TGameControllers {
     }
   }
 
+  // Called by the event wait when it wakes, Now the time in milliseconds: reads the devices
+  // (ReadDevices) while one is plugged in; while none is, only looks for one every
+  // LookForDevicesEvery, so that a wake-up without a device polls none (on Linux, SDL's look
+  // is a poll of its udev sockets) and a device plugged in is still seen within a second at
+  // the timer's pace. Returns whether it read them (their changes are then queued as events).
+  bool ReadDevicesWhenDue(Uint64 Now);
+  static constexpr Uint64 LookForDevicesEvery = 900;
+
   // Called by the application before SDL ends (and by the destructor): closes every device
   // and ends the subsystem. Arrows still held are not let go: nothing receives them any more.
   void Close();
@@ -72,4 +80,5 @@ class TGameControllers {
 
   bool FOpen = false;
   std::vector<TDevice> FDevices;
+  std::optional<Uint64> FLastLook;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL_events.h>
+#include <SDL_timer.h>
 
 #include "input/game_controller.h"
 
@@ -21,6 +22,9 @@ class TInputDevices {
   // Called by the event wait each time it wakes, before the events are handled: the devices'
   // changes since the last call, queued as events.
   static void Read() { TGameControllers::ReadDevices(); }
+  // Called by the event wait each time it wakes: the same, only when due
+  // (TGameControllers::ReadDevicesWhenDue). Returns whether they were read.
+  bool ReadWhenDue() { return Controllers.ReadDevicesWhenDue(SDL_GetTicks64()); }
 
   // Called by the event loop for every event the window system does not take: a device's
   // arrow goes to Send; any other event is ignored.

@@ -118,6 +118,33 @@ class GameControllers : public testing::Test {
 
 using Keys = std::vector<std::string>;
 
+TEST_F(GameControllers, WithoutADeviceTheWaitLooksForOneOnlyOnceInAWhile) {
+  constexpr Uint64 Every = TGameControllers::LookForDevicesEvery;
+  static_assert(Every + 100 <= 1000, "a device plugged in is seen within a second at 10 ticks/s");
+  const Uint64 Start = 5000;
+  EXPECT_TRUE(Controllers.ReadDevicesWhenDue(Start)) << "the first wake-up looks";
+  EXPECT_FALSE(Controllers.ReadDevicesWhenDue(Start + 100));
+  EXPECT_FALSE(Controllers.ReadDevicesWhenDue(Start + Every - 1));
+  EXPECT_TRUE(Controllers.ReadDevicesWhenDue(Start + Every));
+  EXPECT_FALSE(Controllers.ReadDevicesWhenDue(Start + Every + 100));
+  // A device plugged in (SDL counts a virtual one at once) is read on every wake-up.
+  const SDL_JoystickID Id = Attach(ControllerDesc());
+  EXPECT_TRUE(Controllers.ReadDevicesWhenDue(Start + Every + 200));
+  EXPECT_TRUE(Controllers.ReadDevicesWhenDue(Start + Every + 300));
+  SDL_JoystickSetVirtualButton(&Device(Id), SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_PRESSED);
+  ASSERT_TRUE(Controllers.ReadDevicesWhenDue(Start + Every + 400));
+  SDL_Event Event;
+  while (SDL_PollEvent(&Event) != 0) {
+    Controllers.Handle(Event,
+                       [this](TArrow Arrow, bool Pressed) { SendArrow(Form, Arrow, Pressed); });
+  }
+  EXPECT_EQ(std::exchange(Received, {}), (std::vector<std::string>{"down 37"}));
+  Detach(Id);
+  // Pulled out: back to looking now and then.
+  EXPECT_TRUE(Controllers.ReadDevicesWhenDue(Start + 3 * Every));
+  EXPECT_FALSE(Controllers.ReadDevicesWhenDue(Start + 3 * Every + 100));
+}
+
 TEST_F(GameControllers, TheDpadPressesAndLetsGoOfTheArrows) {
   const SDL_JoystickID Pad = Attach(ControllerDesc());
   ASSERT_EQ(Controllers.Count(), 1U);
