@@ -29,6 +29,7 @@
 #include "screen/window_present.h"
 #include "sdl/sdl_handles.h"
 #include "system/display_connection.h"
+#include "system/freed_memory.h"
 #include "system/stop_signals.h"
 
 // Never destroyed: the entry ends it with Terminate, and nothing of it runs at exit, where a
@@ -181,6 +182,7 @@ void TApplication::Initialize() {
     return;
   }
   UseUtf8CharacterType();
+  ReturnFreedMemory();
   EndProcessOnLostDisplay();
   CatchStopSignals();
   SDL_SetMainReady();

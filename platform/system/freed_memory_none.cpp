@@ -1,0 +1,3 @@
+#include "system/freed_memory.h"
+
+void ReturnFreedMemory() {}
