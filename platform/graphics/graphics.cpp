@@ -83,18 +83,6 @@ TPixel Converted(TPixel Pixel, bool Swap) {
   return Swap ? PixelOfColor(Pixel, TPixelLayout::Xrgb) : Pixel;
 }
 
-// Count pixels of a transparent picture's row over a row of the canvas, those of the colour
-// Hidden left out. The rows do not overlap (restrict), and every pixel is written, with its own
-// colour where hidden, through a mask: no branch, so the compiler makes vector instructions of
-// it.
-void DrawHiding(const TPixel* __restrict From, TPixel* __restrict To, std::ptrdiff_t Count,
-                TPixel Hidden) {
-  for (std::ptrdiff_t I = 0; I < Count; ++I) {
-    const TPixel Shown = From[I] == Hidden ? 0U : ~0U;
-    To[I] = (From[I] & Shown) | (To[I] & ~Shown);
-  }
-}
-
 bool Meet(const TRect& A, const TRect& B) { return !IsEmpty(Intersection(A, B)); }
 
 bool Inside(const TRect& Inner, const TRect& Outer) {
@@ -172,9 +160,10 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   Source.Settle();
   // The part of Source that lands on this canvas, computed in 64 bits so that positions near
   // the ends of the int range cannot overflow; of a transparent one, only the part that shows.
-  const TRect Shown = Source.Transparent
-                          ? Source.ShownBox(PixelOfColor(Source.TransparentColor, Source.FLayout))
-                          : TRect{0, 0, Source.FWidth, Source.FHeight};
+  const TBitmap::TShown* Runs =
+      Source.Transparent ? &Source.Shown(PixelOfColor(Source.TransparentColor, Source.FLayout))
+                         : nullptr;
+  const TRect Shown = Runs != nullptr ? Runs->Box : TRect{0, 0, Source.FWidth, Source.FHeight};
   const std::int64_t Left = std::max<std::int64_t>(static_cast<std::int64_t>(X) + Shown.Left, 0);
   const std::int64_t Top = std::max<std::int64_t>(static_cast<std::int64_t>(Y) + Shown.Top, 0);
   const std::int64_t Right =
@@ -234,7 +223,17 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
           To[I] = From[I] == Hidden ? To[I] : Converted(From[I], Swap);
         }
       } else {
-        DrawHiding(From, To, Count, Hidden);
+        // Only the runs of shown pixels are copied.
+        const auto SourceRow = static_cast<std::size_t>(Row - Y);
+        const int FromLeft = static_cast<int>(Left - X);
+        const int FromRight = FromLeft + static_cast<int>(Count);
+        for (std::size_t R = Runs->RowStarts[SourceRow]; R < Runs->RowStarts[SourceRow + 1]; ++R) {
+          const int RunLeft = std::max(Runs->Runs[R].Left, FromLeft);
+          const int RunRight = std::min(Runs->Runs[R].Right, FromRight);
+          if (RunLeft < RunRight) {
+            std::copy_n(From + (RunLeft - FromLeft), RunRight - RunLeft, To + (RunLeft - FromLeft));
+          }
+        }
       }
     } else if (Swap) {
       for (std::ptrdiff_t I = 0; I < Count; ++I) {
@@ -422,29 +421,34 @@ std::uint64_t TBitmap::ChangeCount() const {
 
 void TBitmap::Settle() const { Canvas.Settle(); }
 
-TRect TBitmap::ShownBox(TPixel Hidden) const {
-  if (FShownBoxKnown && FShownBoxCount == FChangeCount && FShownBoxHidden == Hidden) {
-    return FShownBox;
+const TBitmap::TShown& TBitmap::Shown(TPixel Hidden) const {
+  if (FShownKnown && FShownCount == FChangeCount && FShownHidden == Hidden) {
+    return FShown;
   }
   TRect Box{FWidth, FHeight, 0, 0};
+  FShown.RowStarts.assign(1, 0);
+  FShown.Runs.clear();
   for (int Y = 0; Y < FHeight; ++Y) {
     const TPixel* Row = FPixels->data() + static_cast<std::ptrdiff_t>(Y) * FWidth;
-    const TPixel* End = Row + FWidth;
-    const TPixel* First = std::find_if(Row, End, [Hidden](TPixel P) { return P != Hidden; });
-    if (First == End) {
-      continue;
+    for (int X = 0; X < FWidth;) {
+      if (Row[X] == Hidden) {
+        ++X;
+        continue;
+      }
+      const int Left = X;
+      while (X < FWidth && Row[X] != Hidden) {
+        ++X;
+      }
+      FShown.Runs.push_back({Left, X});
+      Box = Union(Box, {Left, Y, X, Y + 1});
     }
-    const TPixel* Last =
-        std::find_if(std::make_reverse_iterator(End), std::make_reverse_iterator(First),
-                     [Hidden](TPixel P) { return P != Hidden; })
-            .base();
-    Box = Union(Box, {static_cast<int>(First - Row), Y, static_cast<int>(Last - Row), Y + 1});
+    FShown.RowStarts.push_back(FShown.Runs.size());
   }
-  FShownBox = IsEmpty(Box) ? TRect{} : Box;
-  FShownBoxCount = FChangeCount;
-  FShownBoxHidden = Hidden;
-  FShownBoxKnown = true;
-  return FShownBox;
+  FShown.Box = IsEmpty(Box) ? TRect{} : Box;
+  FShownCount = FChangeCount;
+  FShownHidden = Hidden;
+  FShownKnown = true;
+  return FShown;
 }
 
 std::optional<std::span<const TRect>> TBitmap::ChangesSince(std::uint64_t Since) const {

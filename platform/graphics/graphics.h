@@ -251,9 +251,20 @@ class TBitmap {
   std::vector<TPixel>& WritablePixels();
   // The pixels as they are to be read: what the canvas still owes them copied back first.
   void Settle() const;
-  // The smallest rectangle that holds every pixel not of the colour Hidden (empty when there is
-  // none); kept until the pixels change.
-  TRect ShownBox(TPixel Hidden) const;
+  // The pixels not of the colour Hidden, as a transparent picture shows them: the smallest
+  // rectangle that holds them all (empty when there is none), and their runs row by row
+  // (Runs[RowStarts[Y]] to Runs[RowStarts[Y + 1]], each from Left to Right, exclusive). Kept
+  // until the pixels change.
+  struct TShownRun {
+    int Left;
+    int Right;
+  };
+  struct TShown {
+    TRect Box;
+    std::vector<std::size_t> RowStarts;
+    std::vector<TShownRun> Runs;
+  };
+  const TShown& Shown(TPixel Hidden) const;
 
   TPixelLayout FLayout;
   int FWidth = 0;
@@ -266,11 +277,11 @@ class TBitmap {
   std::uint64_t FChangeCount = 0;
   std::uint64_t FChangesFrom = 0;
   std::vector<TRect> FChanges;
-  // ShownBox's last answer, for the change count and colour it was found for.
-  mutable TRect FShownBox;
-  mutable std::uint64_t FShownBoxCount = 0;
-  mutable TPixel FShownBoxHidden = 0;
-  mutable bool FShownBoxKnown = false;
+  // Shown's last answer, for the change count and colour it was found for.
+  mutable TShown FShown;
+  mutable std::uint64_t FShownCount = 0;
+  mutable TPixel FShownHidden = 0;
+  mutable bool FShownKnown = false;
   // Who this bitmap is, for a canvas that remembers drawing it: expires with the bitmap.
   std::shared_ptr<const char> FIdentity = std::make_shared<const char>('\0');
 };
