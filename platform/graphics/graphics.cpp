@@ -8,6 +8,7 @@
 
 #include "graphics/bmp_file.h"
 #include "pictures/built_in_files.h"
+#include "pictures/resident_pages.h"
 #include "runtime/integer.h"
 
 namespace {
@@ -535,6 +536,9 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
       }
       Pixels = std::make_shared<std::vector<TPixel>>(std::move(Picture->Pixels));
       Entry = {Print, Bytes.size(), Picture->Width, Picture->Height, FLayout, Pixels};
+    }
+    if (BuiltIn != nullptr) {
+      LetPagesGo(BuiltIn->Bytes);  // read and decoded: the carried bytes need not stay resident
     }
     Canvas.Forget();
     FPixels = std::move(Pixels);

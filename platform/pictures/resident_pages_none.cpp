@@ -1,0 +1,3 @@
+#include "pictures/resident_pages.h"
+
+void LetPagesGo(std::span<const std::uint8_t> /*Bytes*/) {}
