@@ -71,12 +71,15 @@ function firstFrameWatch() {
   };
 }
 
-async function oneRun(chromium, url) {
+async function oneRun(chromium, url, before) {
   const Page = await chromium.browser.newPage();
   if (Viewport) {
     await Page.setViewport(Viewport);
   }
   await Page.evaluateOnNewDocument(firstFrameWatch);
+  if (before) {
+    await Page.evaluateOnNewDocument(before);
+  }
   await Page.goto(url);
   const Frames = await waitFor(() => Page.evaluate(() =>
     (window.fimboFirstFrames.notWhite === undefined ? null : window.fimboFirstFrames)),
@@ -109,10 +112,10 @@ async function oneRun(chromium, url) {
   };
 }
 
-async function measure(chromium, url, label, withFirstFrames) {
+async function measure(chromium, url, label, withFirstFrames, before) {
   const Results = [];
   for (let Run = 0; Run < Number(Runs); ++Run) {
-    const Result = await oneRun(chromium, url);
+    const Result = await oneRun(chromium, url, before);
     Results.push(Result);
     console.log(`${label} run ${Run + 1}: ${JSON.stringify(Result, (key, value) =>
       (typeof value === 'number' ? Math.round(value * 100) / 100 : value))}`);
@@ -139,8 +142,11 @@ async function measure(chromium, url, label, withFirstFrames) {
 }
 
 // The floor program (bench/web_floor.cpp) in the same page, in place of the game, when its
-// directory is given.
+// directory is given; FIMBO_WEB_FLOOR_BEFORE: a script the floor's page runs before its own
+// (what a page's use of the Gamepad API costs the browser, say:
+// "addEventListener('gamepadconnected', () => {})").
 const Floor = process.env.FIMBO_WEB_FLOOR;
+const FloorBefore = process.env.FIMBO_WEB_FLOOR_BEFORE;
 
 const Server = await serveSite();
 const Chromium = await launchChromium();
@@ -157,6 +163,10 @@ try {
     } });
     try {
       await measure(Chromium, FloorServer.url, 'the floor program', false);
+      if (FloorBefore) {
+        await measure(Chromium, FloorServer.url, `the floor program after ${FloorBefore}`, false,
+          FloorBefore);
+      }
     } finally {
       await FloorServer.close();
     }
