@@ -36,7 +36,7 @@ function(fimbo_web_page_module)
   add_executable(web_floor EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web_floor.cpp
                                             ${CMAKE_SOURCE_DIR}/platform/screen/window_present_web.cpp
                                             ${CMAKE_SOURCE_DIR}/platform/application/event_wait_web.cpp)
-  target_link_libraries(web_floor PRIVATE fimbo_sdl)
+  target_link_libraries(web_floor PRIVATE fimbo_input fimbo_sdl)
   target_link_options(web_floor PRIVATE ${FIMBO_WEB_LINK_OPTIONS})
   fimbo_target_defaults(web_floor)
 endfunction()
