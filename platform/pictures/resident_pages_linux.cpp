@@ -1,6 +1,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pictures/resident_pages.h"
@@ -10,12 +11,17 @@ void LetPagesGo(std::span<const std::uint8_t> Bytes) {
   if (PageSize <= 0 || Bytes.empty()) {
     return;
   }
-  const auto Page = static_cast<std::uintptr_t>(PageSize);
-  const auto Start = reinterpret_cast<std::uintptr_t>(Bytes.data());
-  const std::uintptr_t First = (Start + Page - 1) / Page * Page;
-  const std::uintptr_t End = (Start + Bytes.size()) / Page * Page;
-  if (First < End) {
+  const auto Page = static_cast<std::size_t>(PageSize);
+  // The whole pages inside Bytes: from the first page boundary in it to the last.
+  const std::size_t Into = reinterpret_cast<std::uintptr_t>(Bytes.data()) % Page;
+  const std::size_t Skip = Into == 0 ? 0 : Page - Into;
+  if (Skip >= Bytes.size()) {
+    return;
+  }
+  const std::size_t Length = (Bytes.size() - Skip) / Page * Page;
+  if (Length > 0) {
     // Read-only pages of the program's file: dropped, and read from it again if ever needed.
-    static_cast<void>(madvise(reinterpret_cast<void*>(First), End - First, MADV_DONTNEED));
+    static_cast<void>(
+        madvise(const_cast<std::uint8_t*>(Bytes.data() + Skip), Length, MADV_DONTNEED));
   }
 }

@@ -36,7 +36,7 @@ const std::array<TColor, 7> Colors{clBlack,     clWhite,     RGBToColor(1, 2, 3)
 
 class PixelLayouts : public testing::TestWithParam<TLayoutCase> {
  protected:
-  TPixelLayout Layout() const { return GetParam().Layout; }
+  [[nodiscard]] TPixelLayout Layout() const { return GetParam().Layout; }
 };
 
 TEST_P(PixelLayouts, ColoursSetAreTheColoursRead) {

@@ -76,14 +76,16 @@ struct TPlainField {
     const std::vector<TColor> Colors = Source.Scanlines();
     for (int SY = 0; SY < Source.Height(); ++SY) {
       for (int SX = 0; SX < Source.Width(); ++SX) {
-        const TColor Color = Colors[static_cast<std::size_t>(SY * Source.Width() + SX)];
+        const TColor Color =
+            Colors[(static_cast<std::size_t>(SY) * static_cast<std::size_t>(Source.Width())) +
+                   static_cast<std::size_t>(SX)];
         const int TX = X + SX;
         const int TY = Y + SY;
         if (TX < 0 || TY < 0 || TX >= FieldWidth || TY >= FieldHeight ||
             (Source.Transparent && Color == Source.TransparentColor)) {
           continue;
         }
-        Pixels[static_cast<std::size_t>(TY * FieldWidth + TX)] = Color;
+        Pixels[(static_cast<std::size_t>(TY) * FieldWidth) + static_cast<std::size_t>(TX)] = Color;
       }
     }
   }
@@ -230,7 +232,8 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
       }
       for (int Y = 0; Y < Screen->h; ++Y) {
         for (int X = 0; X < Screen->w; ++X) {
-          const auto I = static_cast<std::size_t>(Y * Screen->w + X);
+          const auto I = (static_cast<std::size_t>(Y) * static_cast<std::size_t>(Screen->w)) +
+                         static_cast<std::size_t>(X);
           if (Before[I] == Shown[I]) {
             continue;
           }
