@@ -14,6 +14,7 @@ const Types = {
   '.bmp': 'image/bmp',
   '.png': 'image/png',
   '.txt': 'text/plain; charset=utf-8',
+  '.json': 'application/json',
 };
 
 // Starts serving the files of Directory (no subdirectories). Variant: { without: [names
