@@ -126,9 +126,12 @@
       game = null;
     }
     if (run.replaced) {
+      // The next game starts in a task of its own, not from within the ended program's exit:
+      // errors made while it starts keep the stack they were made on, which would then hold
+      // the ended program (and so every earlier one) for as long as the page lives.
       const Next = run.replaced;
       run.replaced = null;
-      Next();
+      setTimeout(Next, 0);
       return;
     }
     // The last frame stays on the canvas beneath the message.
