@@ -17,6 +17,13 @@ export const MessageBoxTitle = 'Fimbo';
 function recorder() {
   const Record = { frames: [], boxes: [], pending: null };
   window.fimboRecord = Record;
+  // What the page's Content-Security-Policy refused (Firefox's own /favicon.ico aside).
+  window.fimboRefused = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    if (!/\/favicon\.ico$/.test(event.blockedURI)) {
+      window.fimboRefused.push(`${event.violatedDirective} ${event.blockedURI}`);
+    }
+  });
   const Put = CanvasRenderingContext2D.prototype.putImageData;
   const isWhite = (image, left, top) => {
     const Data = image.data;
@@ -221,6 +228,36 @@ export class GamePage {
     return Code === '' ? null : Number(Code);
   }
 
+  // Why the game ended, as the page says it: 'won', 'closed', 'failed' or 'refused' (chosen
+  // files refused unread).
+  async waitForEndReason() {
+    return waitFor(() => this.page.$eval('#state', (state) => state.dataset.endReason ?? null),
+      'the end of the game');
+  }
+
+  // The page's message as a player sees it: its text, whether it lies over the playfield (it
+  // covers the canvas's middle and its corners), its text's size in CSS pixels, and the
+  // labels of the buttons shown with it.
+  async shownMessage() {
+    return this.page.evaluate(() => {
+      const Message = document.getElementById('message');
+      const Canvas = document.getElementById('canvas').getBoundingClientRect();
+      const Box = Message.getBoundingClientRect();
+      const Points = [[0.5, 0.5], [0.02, 0.02], [0.98, 0.02], [0.02, 0.98], [0.98, 0.98]];
+      const Over = !Message.hidden && Points.every(([X, Y]) => Message.contains(
+        document.elementFromPoint(Canvas.left + Canvas.width * X, Canvas.top + Canvas.height * Y)));
+      const Inside = Box.left >= 0 && Box.top >= 0 && Box.right <= window.innerWidth + 0.5 &&
+        Box.bottom <= window.innerHeight + 0.5;
+      const Buttons = [...Message.querySelectorAll('button, .button')]
+        .filter((button) => !button.hidden && button.getBoundingClientRect().width > 0)
+        .map((button) => button.textContent);
+      return { text: Message.hidden ? '' : document.getElementById('state').textContent,
+        over: Over, inside: Inside,
+        fontSize: parseFloat(getComputedStyle(document.getElementById('state')).fontSize),
+        buttons: Buttons };
+    });
+  }
+
   async stateText() {
     return this.page.$eval('#state', (state) => (state.hidden ? '' : state.textContent));
   }
@@ -242,6 +279,12 @@ export class GamePage {
     }
     const Chooser = await this.page.$('#pictures');
     await Chooser.uploadFile(...Paths);
+  }
+
+  // Chooses these files (paths) in the page's file chooser.
+  async chooseFiles(paths) {
+    const Chooser = await this.page.$('#pictures');
+    await Chooser.uploadFile(...paths);
   }
 
   async close() {
