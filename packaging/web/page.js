@@ -278,18 +278,25 @@
         window.location.reload();
       }
     });
-    Workers.register('sw.js').then((registration) => {
-      if (registration.waiting && Workers.controller) {
-        offer(registration.waiting);
+    // A new worker is found on the page's own load (before this runs) or later, by the
+    // browser's update checks: it is offered once installed, while an older one controls.
+    const watch = (worker) => {
+      if (worker === null || !Workers.controller) {
+        return;
       }
-      registration.addEventListener('updatefound', () => {
-        const Installing = registration.installing;
-        Installing?.addEventListener('statechange', () => {
-          if (Installing.state === 'installed' && Workers.controller) {
-            offer(Installing);
+      if (worker.state === 'installed') {
+        offer(worker);
+      } else {
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') {
+            offer(worker);
           }
         });
-      });
+      }
+    };
+    Workers.register('sw.js').then((registration) => {
+      watch(registration.waiting ?? registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
     }, (error) => console.warn(`The page is not kept for offline play: ${error}`));
   }
 

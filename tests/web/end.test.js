@@ -8,7 +8,7 @@ import { after, before, describe, it } from 'node:test';
 import { readFile } from 'node:fs/promises';
 import { compare, decode24, placePattern, sprite, startFrame } from './lib/bmp.js';
 import { launchBrowser, waitFor } from './lib/browser.js';
-import { GamePage, MessageBoxTitle, pictureFiles } from './lib/game-page.js';
+import { GamePage, MessageBoxTitle, pictureFiles, wonAtFirstTick } from './lib/game-page.js';
 import { serveSite, SiteDirectory } from './lib/server.js';
 import { siteAndBrowser } from './lib/suite.js';
 
@@ -36,15 +36,12 @@ describe('the end of a game', () => {
 
   it('shows "GRATULUJEM" over a frame without keys, ends with exit code 0, and plays again',
     async () => {
-      // A figure this big with key frames this big: every key covers the figure's catch point
-      // (600, 320) from the start, and all ten are caught in the first tick.
-      const Pozadie = placePattern(800, 600);
-      const Fimbo = sprite(600, 560, [200, 60, 30]);
+      // All ten keys are caught in the first tick.
+      const { pozadie: Pozadie, fimbo: Fimbo, files: Won } = wonAtFirstTick();
       const Game = await GamePage.open(shared.browser, shared.url);
       try {
         await Game.waitForFrames(2, 'the default game');
-        await Game.choosePictures(pictureFiles({ pozadie: Pozadie, fimbo: Fimbo,
-          kluc: sprite(399, 199, [250, 210, 0]) }));
+        await Game.choosePictures(Won);
         await Game.waitForDialog(1);
         assert.deepEqual(Game.dialogs, [`${MessageBoxTitle}\n\nGRATULUJEM`]);
         assert.equal(await Game.waitForExitCode(), 0);

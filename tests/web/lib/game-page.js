@@ -4,7 +4,7 @@
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { encode24, picture, set } from './bmp.js';
+import { encode24, picture, placePattern, set, sprite } from './bmp.js';
 import { waitFor } from './browser.js';
 
 export const PictureNames = ['pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp',
@@ -300,4 +300,13 @@ export class GamePage {
 export function pictureFiles({ pozadie, fimbo, kluc }) {
   return { 'pozadie.bmp': pozadie, 'fimbo.bmp': fimbo, 'kluc0.bmp': kluc, 'kluc1.bmp': kluc,
     'kluc2.bmp': kluc, 'kluc3.bmp': kluc };
+}
+
+// Pictures whose game is won at its first tick: a figure this big with key frames this big,
+// so that every key covers the figure's catch point (600, 320) from the start.
+export function wonAtFirstTick() {
+  const Pozadie = placePattern(800, 600);
+  const Fimbo = sprite(600, 560, [200, 60, 30]);
+  return { pozadie: Pozadie, fimbo: Fimbo, files: pictureFiles({ pozadie: Pozadie, fimbo: Fimbo,
+    kluc: sprite(399, 199, [250, 210, 0]) }) };
 }
