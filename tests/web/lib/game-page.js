@@ -185,6 +185,37 @@ export class GamePage {
     });
   }
 
+  // The page's parts as shown: the boxes ({ left, top, right, bottom, width, height }) of the
+  // title, the framed playfield (stage), the room it may take, the texts (info) and the pad
+  // (null where not shown); the frame's width; the least font size of any text shown; the
+  // window's size and whether the page scrolls.
+  async layout() {
+    return this.page.evaluate(() => {
+      const box = (element) => {
+        if (getComputedStyle(element).display === 'none') {
+          return null;
+        }
+        const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
+        return { left, top, right, bottom, width, height };
+      };
+      const byId = (id) => box(document.getElementById(id));
+      let Smallest = Infinity;
+      const Texts = document.querySelectorAll('h1, #info p, #info .button, #title button');
+      for (const Text of Texts) {
+        if (box(Text) !== null && Text.getBoundingClientRect().width > 0 &&
+          Text.textContent.trim() !== '') {
+          Smallest = Math.min(Smallest, parseFloat(getComputedStyle(Text).fontSize));
+        }
+      }
+      return { title: byId('title'), stage: byId('stage'), room: byId('room'),
+        info: byId('info'), pad: byId('pad'),
+        frame: parseFloat(getComputedStyle(document.getElementById('stage')).borderTopWidth),
+        smallestText: Smallest, windowWidth: window.innerWidth, windowHeight: window.innerHeight,
+        scrollsX: document.documentElement.scrollWidth > window.innerWidth,
+        scrollsY: document.documentElement.scrollHeight > window.innerHeight };
+    });
+  }
+
   // The touch pad's keys as shown ({ Left: { x, y, width, height }, ... } by their labels,
   // x and y the middle), or null when the pad is not shown.
   async padKeys() {
