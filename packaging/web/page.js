@@ -7,7 +7,9 @@
 (() => {
   const PictureNames = ['pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp',
     'kluc3.bmp'];
-  const PictureList = 'pozadie.bmp, fimbo.bmp, kluc0.bmp \u2026 kluc3.bmp';
+  // What a player can do after an error.
+  const WhatToDo = 'Choose all six pictures (pozadie.bmp, fimbo.bmp, kluc0.bmp \u2026 ' +
+    'kluc3.bmp) to play with your own, or play with the game\'s own.';
 
   const Canvas = document.getElementById('canvas');
   const Message = document.getElementById('message');
@@ -60,12 +62,17 @@
     }
   }
 
-  // Shows text over the playfield with the buttons named in actions ('again', 'own',
-  // 'choose'); an empty text takes the message away.
-  function say(text, actions = []) {
+  // Shows text over the playfield, and after it advice (what to do) in plainer type, with the
+  // buttons named in actions ('again', 'own', 'choose'); an empty text takes the message away.
+  function say(text, actions = [], advice = '') {
     delete State.dataset.exitCode;
     delete State.dataset.endReason;
-    State.textContent = text;
+    const What = document.createElement('strong');
+    What.textContent = text;
+    const Advice = document.createElement('span');
+    Advice.className = 'advice';
+    Advice.textContent = advice;
+    State.replaceChildren(What, advice === '' ? '' : ' ', Advice);
     Message.hidden = text === '';
     Again.hidden = !actions.includes('again');
     Own.hidden = !actions.includes('own');
@@ -150,8 +157,7 @@
       // The same pictures would fail the same way: the way on is other pictures.
       lastPictures = null;
       const Text = run.errors.join('\n') || reason || 'The game stopped';
-      say(`${sentence(Text)} Choose all six pictures (${PictureList}) to play with your own, or ` +
-        'play with the game\'s own.', ['own', 'choose']);
+      say(sentence(Text), ['own', 'choose'], WhatToDo);
     }
     // For the page's tests: how the program ended (empty when it did not end by itself).
     State.dataset.exitCode = String(code ?? '');
@@ -241,8 +247,7 @@
       lastPictures = null;
       replaceGame(() => {
         showLastFrame();
-        say(`${Chosen.refused} Choose all six pictures (${PictureList}) to play with your own, ` +
-          'or play with the game\'s own.', ['own', 'choose']);
+        say(Chosen.refused, ['own', 'choose'], WhatToDo);
         State.dataset.exitCode = '';
         State.dataset.endReason = 'refused';
         Own.focus();
@@ -353,7 +358,7 @@
   // Opened from the disk, the browser fetches nothing: the page has to come from a server.
   if (window.location.protocol === 'file:') {
     say('This page must be served by a web server: browsers load no game from a file opened ' +
-      'from the disk. In this folder, run  python3 -m http.server  and open ' +
+      'from the disk.', [], 'In this folder, run  python3 -m http.server  and open ' +
       'http://localhost:8000/ in the browser.');
     return;
   }
