@@ -3,8 +3,10 @@
 // a new build served over it replaces it whole once the player chooses it, never mixed with
 // the old one; and where service workers are unavailable the page plays all the same.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { readFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, symlink } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { compare, decode24, startFrame } from './lib/bmp.js';
@@ -244,6 +246,40 @@ describe('the page as an app', () => {
     } finally {
       await Game.close();
       await Site.close();
+    }
+  });
+
+  // As the README says to try it: python3 -m http.server, here in a folder that holds the site
+  // under /games/fimbo/, so every address of the page and its worker is relative.
+  it('is kept and plays from python3 -m http.server, under a path of its own', async () => {
+    const Root = await mkdtemp(path.join(os.tmpdir(), 'fimbo-http-'));
+    await mkdir(path.join(Root, 'games'));
+    await symlink(SiteDirectory, path.join(Root, 'games', 'fimbo'));
+    const Server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'],
+      { cwd: Root, stdio: ['ignore', 'pipe', 'ignore'] });
+    let game = null;
+    try {
+      let Said = '';
+      Server.stdout.on('data', (data) => {
+        Said += data;
+      });
+      const Port = await waitFor(() => Said.match(/port (\d+)/)?.[1], 'python3\'s server');
+      game = await GamePage.open(browser.browser, `http://127.0.0.1:${Port}/games/fimbo/`);
+      await assertDefaultGame(game);
+      await waitForControl(game);
+      const Scope = await game.page.evaluate(async () =>
+        (await navigator.serviceWorker.getRegistration()).scope);
+      assert.equal(Scope, `http://127.0.0.1:${Port}/games/fimbo/`);
+      const { name: Name, files: Files } = await workerSettings();
+      const Cached = await cachedFiles(game.page);
+      assert.deepEqual(Object.keys(Cached[Name]).sort(),
+        Files.map((file) => `games/fimbo/${file}`).sort());
+      await assertWins(game);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game?.close();
+      Server.kill();
+      await rm(Root, { recursive: true, force: true });
     }
   });
 
