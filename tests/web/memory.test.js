@@ -24,6 +24,19 @@ async function tabMemory(session) {
   return Usage.usedSize + (Usage.backingStorageSize ?? 0);
 }
 
+// How many event listeners the window, the document and the canvas have.
+async function listeners(session) {
+  let Count = 0;
+  for (const Expression of ['window', 'document', 'document.getElementById("canvas")']) {
+    const { result: Found } = await session.send('Runtime.evaluate', { expression: Expression });
+    const { listeners: Listed } = await session.send('DOMDebugger.getEventListeners',
+      { objectId: Found.objectId });
+    Count += Listed.length;
+    await session.send('Runtime.releaseObject', { objectId: Found.objectId });
+  }
+  return Count;
+}
+
 describe('the page\'s memory', { skip: HeapSkip }, () => {
   const Suite = siteAndBrowser();
 
@@ -98,14 +111,18 @@ describe('the page\'s memory', { skip: HeapSkip }, () => {
       await Session.send('HeapProfiler.enable');
       await Game.waitForFrames(3, 'the first game');
       const Figures = [];
+      const Listening = [];
       for (let Played = 1; Played < 30; ++Played) {
         const Before = (await Game.frames()).length;
         await Game.choosePictures(Pictures);
         await Game.waitForFrames(Before + 3, `frames of game ${Played + 1}`);
         if (Played === 1 || Played % 10 === 9) {
           Figures.push(Math.round(await tabMemory(Session) / MiB * 10) / 10);
+          Listening.push(await listeners(Session));
         }
       }
+      assert.ok(Listening.every((count) => count === Listening[0]),
+        `listeners after games 2, 10, 20, 30: ${Listening}`);
       const [First, ...Later] = Figures;
       assert.ok(Later.every((figure) => figure - First < 20), `MB after games 2, 10, 20, 30: ${Figures}`);
       assert.deepEqual(Game.errors, []);
