@@ -249,6 +249,33 @@ describe('the page as an app', () => {
     }
   });
 
+  it('goes full screen and back with its button, the canvas keeping the keys', async () => {
+    const Site = await serveSite();
+    const Game = await GamePage.open(browser.browser, Site.url);
+    try {
+      await Game.waitForFrames(2, 'the first ticks');
+      const state = () => Game.page.evaluate(() => ({
+        full: document.fullscreenElement === document.documentElement,
+        label: document.getElementById('fullscreen').textContent,
+        shown: !document.getElementById('fullscreen').hidden,
+        focused: document.activeElement === document.getElementById('canvas') }));
+      assert.deepEqual(await state(), { full: false, label: 'Full screen', shown: true,
+        focused: true });
+      await Game.page.click('#fullscreen');
+      await waitFor(async () => (await state()).full, 'the full screen');
+      assert.deepEqual(await state(), { full: true, label: 'Leave full screen', shown: true,
+        focused: true });
+      await Game.page.click('#fullscreen');
+      await waitFor(async () => !(await state()).full, 'the page back in its window');
+      assert.deepEqual(await state(), { full: false, label: 'Full screen', shown: true,
+        focused: true });
+      assert.deepEqual(Game.errors, []);
+    } finally {
+      await Game.close();
+      await Site.close();
+    }
+  });
+
   // As the README says to try it: python3 -m http.server, here in a folder that holds the site
   // under /games/fimbo/, so every address of the page and its worker is relative.
   it('is kept and plays from python3 -m http.server, under a path of its own', async () => {
