@@ -343,6 +343,8 @@
     }
   });
   Own.addEventListener('click', playOwnPictures);
+  // The message's own chooser button opens the page's one chooser.
+  ChooseAgain.addEventListener('click', () => Chooser.click());
   Chooser.addEventListener('change', () => {
     const Files = [...Chooser.files];
     // Let go of the chooser's list, so that nothing keeps the files chosen.

@@ -207,7 +207,20 @@ export class GamePage {
           Smallest = Math.min(Smallest, parseFloat(getComputedStyle(Text).fontSize));
         }
       }
-      return { title: byId('title'), stage: byId('stage'), room: byId('room'),
+      // The title's box, its contents included (a heading or button that overflows it).
+      const Title = byId('title');
+      for (const Part of document.querySelectorAll('#title > *')) {
+        const Found = box(Part);
+        if (Found !== null && Found.width > 0) {
+          Title.left = Math.min(Title.left, Found.left);
+          Title.top = Math.min(Title.top, Found.top);
+          Title.right = Math.max(Title.right, Found.right);
+          Title.bottom = Math.max(Title.bottom, Found.bottom);
+        }
+      }
+      Title.width = Title.right - Title.left;
+      Title.height = Title.bottom - Title.top;
+      return { title: Title, stage: byId('stage'), room: byId('room'),
         info: byId('info'), pad: byId('pad'),
         frame: parseFloat(getComputedStyle(document.getElementById('stage')).borderTopWidth),
         smallestText: Smallest, windowWidth: window.innerWidth, windowHeight: window.innerHeight,
