@@ -6,8 +6,12 @@
 // fimbo.wasm.
 'use strict';
 
-const CacheName = 'fimbo-@FIMBO_BUILD@';
+const Build = '@FIMBO_BUILD@';
 const SiteFiles = ['@FIMBO_SITE_FILES@'];
+// Caches belong to the whole host: this folder's are named by its address, so that another
+// copy of the game elsewhere on the same host keeps its own.
+const CachePrefix = `fimbo ${self.registration.scope} `;
+const CacheName = CachePrefix + Build;
 
 // Every file, fetched anew (not from the browser's HTTP cache, which may hold an older build's),
 // into the new cache; one that fails fails the install, and the old build stays.
@@ -23,7 +27,7 @@ self.addEventListener('install', (event) => {
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const Name of await caches.keys()) {
-      if (Name !== CacheName && Name.startsWith('fimbo-')) {
+      if (Name !== CacheName && Name.startsWith(CachePrefix)) {
         await caches.delete(Name);
       }
     }
@@ -41,11 +45,11 @@ self.addEventListener('message', (event) => {
 // The site's own files from this build's cache (the folder's address is the page); anything
 // else, or a file the cache lacks, from the network as usual.
 self.addEventListener('fetch', (event) => {
-  const Request = event.request;
-  if (Request.method !== 'GET') {
+  const Asked = event.request;
+  if (Asked.method !== 'GET') {
     return;
   }
-  const Url = new URL(Request.url);
+  const Url = new URL(Asked.url);
   const Scope = new URL(self.registration.scope);
   if (Url.origin !== Scope.origin || !Url.pathname.startsWith(Scope.pathname)) {
     return;
@@ -56,6 +60,6 @@ self.addEventListener('fetch', (event) => {
   }
   event.respondWith((async () => {
     const Cache = await caches.open(CacheName);
-    return (await Cache.match(Name)) ?? fetch(Request);
+    return (await Cache.match(Name)) ?? fetch(Asked);
   })());
 });

@@ -26,13 +26,14 @@ function sha256(bytes) {
   return createHash('sha256').update(bytes).digest('hex');
 }
 
-// The files the service worker keeps, as this build's sw.js names them, and its cache's name.
-async function workerSettings(source) {
+// The files the service worker keeps, as this build's sw.js names them, and its build; its
+// cache's name, for the site at the address scope.
+async function workerSettings(source, scope) {
   const Text = String(source ?? await siteFile('sw.js'));
-  const Name = Text.match(/const CacheName = '([^']+)';/)[1];
+  const Build = Text.match(/const Build = '([^']+)';/)[1];
   const Files = [...Text.match(/const SiteFiles = \[([^\]]*)\];/)[1].matchAll(/'([^']+)'/g)]
     .map((match) => match[1]);
-  return { name: Name, files: Files };
+  return { build: Build, name: `fimbo ${scope} ${Build}`, files: Files };
 }
 
 // The page's caches: { cache name: { file: sha256 of what it holds } }.
@@ -166,7 +167,7 @@ describe('the page as an app', () => {
       const Game = await GamePage.open(browser.browser, Site.url);
       try {
         await waitForControl(Game);
-        const { name: Name, files: Files } = await workerSettings();
+        const { name: Name, files: Files } = await workerSettings(null, Site.url);
         const Cached = await cachedFiles(Game.page);
         assert.deepEqual(Object.keys(Cached), [Name]);
         for (const File of Files) {
@@ -191,10 +192,9 @@ describe('the page as an app', () => {
     // The second build: another version's cache, another fimbo.js and index.html, served at
     // the same address over the first.
     const First = await siteFile('sw.js');
-    const { name: OldName } = await workerSettings(First);
-    const NewName = 'fimbo-9.9.9-0123456789abcdef';
+    const { build: OldBuild } = await workerSettings(First);
     const Second = {
-      'sw.js': Buffer.from(String(First).replace(OldName, NewName)),
+      'sw.js': Buffer.from(String(First).replace(OldBuild, '9.9.9-0123456789abcdef')),
       'fimbo.js': Buffer.concat([await siteFile('fimbo.js'),
         Buffer.from('\nwindow.fimboBuild = 2;\n')]),
       'index.html': Buffer.from(String(await siteFile('index.html'))
@@ -202,6 +202,8 @@ describe('the page as an app', () => {
     };
     const Served = {};
     const Site = await serveSite(Served);
+    const OldName = (await workerSettings(First, Site.url)).name;
+    const NewName = (await workerSettings(Second['sw.js'], Site.url)).name;
     const Game = await GamePage.open(browser.browser, Site.url);
     // The build of the files the page runs: index.html's mark and fimbo.js's last line; one
     // build, or 'mixed'.
@@ -236,7 +238,7 @@ describe('the page as an app', () => {
       await waitFor(async () => await running() === '2', 'the second build');
       const Cached = await cachedFiles(Game.page);
       assert.deepEqual(Object.keys(Cached), [NewName], 'the first build\'s cache is still there');
-      const { files: Files } = await workerSettings(Second['sw.js']);
+      const { files: Files } = await workerSettings(Second['sw.js'], Site.url);
       for (const File of Files) {
         const Expected = Second[File] ?? await siteFile(File);
         assert.equal(Cached[NewName][File], sha256(Expected), File);
@@ -262,11 +264,12 @@ describe('the page as an app', () => {
       assert.deepEqual(await state(), { full: false, label: 'Full screen', shown: true,
         focused: true });
       await Game.page.click('#fullscreen');
-      await waitFor(async () => (await state()).full, 'the full screen');
+      await waitFor(async () => (await state()).label === 'Leave full screen', 'the full screen');
       assert.deepEqual(await state(), { full: true, label: 'Leave full screen', shown: true,
         focused: true });
       await Game.page.click('#fullscreen');
-      await waitFor(async () => !(await state()).full, 'the page back in its window');
+      await waitFor(async () => (await state()).label === 'Full screen',
+        'the page back in its window');
       assert.deepEqual(await state(), { full: false, label: 'Full screen', shown: true,
         focused: true });
       assert.deepEqual(Game.errors, []);
@@ -282,6 +285,7 @@ describe('the page as an app', () => {
     const Root = await mkdtemp(path.join(os.tmpdir(), 'fimbo-http-'));
     await mkdir(path.join(Root, 'games'));
     await symlink(SiteDirectory, path.join(Root, 'games', 'fimbo'));
+    await symlink(SiteDirectory, path.join(Root, 'games', 'copy'));
     const Server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'],
       { cwd: Root, stdio: ['ignore', 'pipe', 'ignore'] });
     let game = null;
@@ -297,11 +301,20 @@ describe('the page as an app', () => {
       const Scope = await game.page.evaluate(async () =>
         (await navigator.serviceWorker.getRegistration()).scope);
       assert.equal(Scope, `http://127.0.0.1:${Port}/games/fimbo/`);
-      const { name: Name, files: Files } = await workerSettings();
+      const { name: Name, files: Files } = await workerSettings(null, Scope);
       const Cached = await cachedFiles(game.page);
       assert.deepEqual(Object.keys(Cached[Name]).sort(),
         Files.map((file) => `games/fimbo/${file}`).sort());
       await assertWins(game);
+
+      // Another copy on the same host keeps its own cache, and leaves this one's.
+      const Copy = `http://127.0.0.1:${Port}/games/copy/`;
+      await game.page.goto(Copy);
+      await assertDefaultGame(game);
+      await waitFor(async () => Object.keys(await cachedFiles(game.page)).length === 2 &&
+        game.page.evaluate(() => navigator.serviceWorker.controller !== null), 'the copy kept');
+      assert.deepEqual(Object.keys(await cachedFiles(game.page)).sort(),
+        [Name, (await workerSettings(null, Copy)).name].sort());
       assert.deepEqual(game.errors, []);
     } finally {
       await game?.close();

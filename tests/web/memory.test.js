@@ -13,7 +13,8 @@ import { siteAndBrowser } from './lib/suite.js';
 const MiB = 1024 * 1024;
 // The DevTools protocol's figures of the tab's JavaScript heap and the memory behind its
 // buffers (the programs' memories among them) are Chromium's.
-const HeapSkip = BrowserName === 'chromium' ? false : 'this browser\'s driver gives no heap figures';
+const HeapSkip = BrowserName === 'chromium' ? false
+  : 'this browser\'s driver gives no heap figures';
 
 // The tab's memory in bytes after a forced collection: its JavaScript heap and the buffers it
 // holds (every WebAssembly memory among them).
@@ -124,7 +125,8 @@ describe('the page\'s memory', { skip: HeapSkip }, () => {
       assert.ok(Listening.every((count) => count === Listening[0]),
         `listeners after games 2, 10, 20, 30: ${Listening}`);
       const [First, ...Later] = Figures;
-      assert.ok(Later.every((figure) => figure - First < 20), `MB after games 2, 10, 20, 30: ${Figures}`);
+      assert.ok(Later.every((figure) => figure - First < 20),
+        `MB after games 2, 10, 20, 30: ${Figures}`);
       assert.deepEqual(Game.errors, []);
     } finally {
       await Game.close();
