@@ -1631,5 +1631,32 @@ TEST(BadCookie, XlibsReasonAndTheGamesLineComeOnceEach) {
                 Display.Name() + "\"\n");
 }
 
+// --- Pictures named as on Windows ---------------------------------------------------------------
+
+// Archives from Windows often carry the names in upper case: the game plays them, as the
+// Windows build does, not its own.
+TEST_F(WindowTest, PlaysThePicturesNamedInAnotherCase) {
+  const GamePictures Pictures{PlacePattern(Playfield.Width, Playfield.Height),
+                              Sprite(FigureSize, FigureSize, FigureColour),
+                              bmp::Image(KeyWidth, KeyHeight, KeyColour)};
+  Pictures.WriteTo(Directory.Path());
+  for (const auto& [Written, Renamed] :
+       std::vector<std::pair<std::string, std::string>>{{"pozadie.bmp", "POZADIE.BMP"},
+                                                        {"fimbo.bmp", "FIMBO.BMP"},
+                                                        {"kluc0.bmp", "KLUC0.BMP"},
+                                                        {"kluc1.bmp", "KLUC1.BMP"},
+                                                        {"kluc2.bmp", "Kluc2.Bmp"},
+                                                        {"kluc3.bmp", "KLUC3.bmp"}}) {
+    std::filesystem::rename(Directory.Path() / Written, Directory.Path() / Renamed);
+  }
+  StartGame();
+  const WindowId Window = GameWindow();
+  const bmp::Image Expected = ClientArea(StartFrame(Pictures.Pozadie, Pictures.Fimbo),
+                                         WindowPlace.Width, WindowPlace.Height);
+  const int KeysReach = KeysLowestTop + KeyHeight + 1;
+  const Differences Below = WaitForPixels(Window, Expected, {0, KeysReach, 800, 600 - KeysReach});
+  EXPECT_EQ(Below.Count, 0) << Below.FirstFew;
+}
+
 }  // namespace
 }  // namespace window_test
