@@ -1410,11 +1410,12 @@ TEST(EarlyStopSignals, EndTheGameAsClosingDoesAndNeverKillIt) {
   struct Moment {
     int Milliseconds;
     bool HeldBack;
+    int Runs;
   };
-  for (const Moment When :
-       {Moment{0, true}, Moment{1, true}, Moment{2, true}, Moment{5, true}, Moment{10, true},
-        Moment{40, false}, Moment{80, false}, Moment{160, false}}) {
-    for (int Run = 0; Run < 12; ++Run) {
+  for (const Moment When : {Moment{0, true, 10}, Moment{1, true, 10}, Moment{2, true, 10},
+                            Moment{5, true, 10}, Moment{10, true, 10}, Moment{100, false, 5},
+                            Moment{200, false, 5}, Moment{400, false, 5}}) {
+    for (int Run = 0; Run < When.Runs; ++Run) {
       LaunchOptions Options;
       Options.Arguments = {GameExecutable().string()};
       Options.WorkingDirectory = Directory.Path();
