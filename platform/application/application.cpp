@@ -245,6 +245,7 @@ void TApplication::OpenWindowSystem() {
     return;
   }
   ChooseVideoDriver();
+  FWindowSystem->NoDisplay = false;
   if (!FWindowSystem->Patience) {
     FWindowSystem->Patience = std::make_unique<TDisplayPatience>();
   }
