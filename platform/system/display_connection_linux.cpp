@@ -193,9 +193,9 @@ struct TDisplayPatience::TState {
 
 TDisplayPatience::TDisplayPatience() {
   std::string Text = DisplayNamed();
-  Text = (Text.empty() ? std::string("The display") : Text) +
+  Text = (Text.empty() ? std::string("the display") : Text) +
          " does not answer; still waiting (Ctrl+C to stop)\n";
-  Text[0] = 'T';
+  Text[0] = 'T';  // the start of a sentence
   const std::size_t Length = std::min(Text.size(), PatienceText.size() - 1);
   std::copy_n(Text.begin(), Length, PatienceText.begin());
   PatienceText[Length] = '\0';
