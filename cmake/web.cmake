@@ -31,6 +31,8 @@ set(FIMBO_WEB_LINK_OPTIONS
 function(fimbo_web_page_module)
   target_link_options(fimbo PRIVATE ${FIMBO_WEB_LINK_OPTIONS}
                       -sEXPORTED_FUNCTIONS=_main,_PressArrowFromPage,_CloseWindowFromPage)
+  # The page's limits.js (tools/make_page_limits) comes with the game's module.
+  add_dependencies(fimbo fimbo_page_limits)
 
   # The floor of such a page, for scripts/measure-web: the same platform code, no game.
   add_executable(web_floor EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web_floor.cpp

@@ -11,6 +11,7 @@
 #include "pictures/default_pictures.h"
 #include "runtime/dialogs.h"
 #include "system/command_line.h"
+#include "system/stop_signals.h"
 #include "unit1.h"
 
 namespace {
@@ -34,6 +35,8 @@ constexpr std::string_view Usage =
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // First of all: a stop signal even now ends the game as closing it does.
+  CatchStopSignals();
   if (argc > 1) {
     UseParentConsole();
     const std::vector<std::string_view> Arguments(argv + 1, argv + argc);

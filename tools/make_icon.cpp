@@ -6,6 +6,10 @@
 //   fimbo.ico               for fimbo.exe: 16, 32 and 48 pixels as bitmaps, 256 as PNG
 //   window_icon_pixels.cpp  the 64-pixel icon as the window shows it (WindowIcon, window_icon.h)
 //   fimbo.svg               the same drawing for the theme's scalable size
+//   fimbo-SIZE.png          also at the web page's sizes, WebIconSizes (its manifest's icons)
+//   fimbo-maskable-512.png  for the page's manifest: on a full square of the backdrop colour,
+//                           drawn within the middle 80 % that any launcher's mask keeps
+//   fimbo-apple-touch-180.png  the same for iOS's home screen, which fills transparency black
 // The icon is described in shapes over a unit square and drawn anew at each size, with 8 x 8
 // samples a pixel, so the small sizes stay sharp instead of being scaled down from a large one.
 
@@ -19,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -35,6 +40,12 @@ using png::RgbaImage;
 constexpr std::array<int, 8> IconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 constexpr std::array<int, 4> WindowsIconSizes{16, 32, 48, 256};
 constexpr int WindowIconSize = 64;
+constexpr std::array<int, 2> WebIconSizes{192, 512};
+constexpr int MaskableIconSize = 512;
+constexpr int AppleTouchIconSize = 180;
+// A maskable icon's safe zone is the circle of 40 % of its side around the middle: the drawing
+// (a disc of 0.47 of its side) scaled by this fits inside it.
+constexpr double MaskableZoom = 0.8;
 
 struct Colour {
   double R = 0.0, G = 0.0, B = 0.0;
@@ -172,9 +183,11 @@ Sample IconAt(double X, double Y, double Line) {
   return S;
 }
 
-RgbaImage DrawIcon(int Size) {
+// The icon, its drawing scaled by Zoom about the middle; where it leaves the square uncovered,
+// transparent, or Backdrop when one is given.
+RgbaImage DrawIcon(int Size, double Zoom = 1.0, std::optional<Colour> Backdrop = std::nullopt) {
   constexpr int Samples = 8;
-  const double Line = std::max(1.0 / Size, 0.022);
+  const double Line = std::max(1.0 / (Size * Zoom), 0.022);
   RgbaImage Picture{Size, Size,
                     std::vector<std::uint8_t>(static_cast<std::size_t>(Size) * Size * 4)};
   for (int PY = 0; PY < Size; ++PY) {
@@ -184,9 +197,12 @@ RgbaImage DrawIcon(int Size) {
       int Covered = 0;
       for (int SY = 0; SY < Samples; ++SY) {
         for (int SX = 0; SX < Samples; ++SX) {
-          const double X = (PX + (SX + 0.5) / Samples) / Size;
-          const double Y = (PY + (SY + 0.5) / Samples) / Size;
-          const Sample S = IconAt(X, Y, Line);
+          const double X = 0.5 + ((PX + (SX + 0.5) / Samples) / Size - 0.5) / Zoom;
+          const double Y = 0.5 + ((PY + (SY + 0.5) / Samples) / Size - 0.5) / Zoom;
+          Sample S = IconAt(X, Y, Line);
+          if (!S.Covered && Backdrop) {
+            S = {*Backdrop, true};
+          }
           if (S.Covered) {
             Sum = {Sum.R + S.Paint.R, Sum.G + S.Paint.G, Sum.B + S.Paint.B};
             ++Covered;
@@ -449,6 +465,15 @@ int main(int argc, char** argv) {
     bmp::WriteBytes(Directory / "fimbo.ico", EncodeIco(ForWindows));
     WriteText(Directory / "window_icon_pixels.cpp", WindowIconSource(DrawIcon(WindowIconSize)));
     WriteText(Directory / "fimbo.svg", SvgIcon());
+    for (const int Size : WebIconSizes) {
+      bmp::WriteBytes(Directory / ("fimbo-" + std::to_string(Size) + ".png"),
+                      png::EncodePng(DrawIcon(Size)));
+    }
+    bmp::WriteBytes(Directory / ("fimbo-maskable-" + std::to_string(MaskableIconSize) + ".png"),
+                    png::EncodePng(DrawIcon(MaskableIconSize, MaskableZoom, SkyLine)));
+    bmp::WriteBytes(
+        Directory / ("fimbo-apple-touch-" + std::to_string(AppleTouchIconSize) + ".png"),
+        png::EncodePng(DrawIcon(AppleTouchIconSize, MaskableZoom, SkyLine)));
   } catch (const std::exception& Error) {
     std::cerr << "make_icon: " << Error.what() << '\n';
     return 1;

@@ -1,21 +1,29 @@
 // The page around the game: gives each game its six pictures (the site's own, or the player's
-// from the chooser), starts it as a fresh instance of the program on the canvas, and says on
-// the page how it ended.
+// from the chooser), starts it as a fresh instance of the program on the canvas, and says over
+// the playfield how it ended and what the player can do next. It also keeps the site for
+// offline play (sw.js), says when a new version is ready, and offers the full screen.
 'use strict';
 
 (() => {
   const PictureNames = ['pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp',
     'kluc3.bmp'];
+  // What a player can do after an error.
+  const WhatToDo = 'Choose all six pictures (pozadie.bmp, fimbo.bmp, kluc0.bmp \u2026 ' +
+    'kluc3.bmp) to play with your own, or play with the game\'s own.';
 
   const Canvas = document.getElementById('canvas');
+  const Message = document.getElementById('message');
   const State = document.getElementById('state');
   const Again = document.getElementById('again');
+  const Own = document.getElementById('own');
+  const ChooseAgain = document.getElementById('choose-again');
   const Chooser = document.getElementById('pictures');
 
-  // The running program: its module once loaded, its standard error, whether it has ended,
-  // and what to start once it has (when it is being replaced).
+  // The running game: { module (once loaded), errors (its standard error), boxes (how many
+  // message boxes it showed), ended, replaced (what to start once it has ended) }.
   let game = null;
-  let lastPictures = null;  // the pictures of the latest game, for "Play again"
+  // The pictures of the latest game that started with readable files, for "Play again".
+  let lastPictures = null;
 
   // The canvas as the window is before its first frame, and after the program has closed it:
   // plain white, at the window's size.
@@ -34,6 +42,9 @@
   const Alert = window.alert.bind(window);
   window.alert = (text) => {
     frameUnderBox = null;
+    if (game !== null) {
+      game.boxes += 1;
+    }
     if (Canvas.width > 0 && Canvas.height > 0) {
       frameUnderBox = document.createElement('canvas');
       frameUnderBox.width = Canvas.width;
@@ -47,13 +58,25 @@
     clearCanvas();
     if (frameUnderBox !== null) {
       Canvas.getContext('2d').drawImage(frameUnderBox, 0, 0);
+      frameUnderBox = null;
     }
   }
 
-  function say(text) {
+  // Shows text over the playfield, and after it advice (what to do) in plainer type, with the
+  // buttons named in actions ('again', 'own', 'choose'); an empty text takes the message away.
+  function say(text, actions = [], advice = '') {
     delete State.dataset.exitCode;
-    State.textContent = text;
-    State.hidden = text === '';
+    delete State.dataset.endReason;
+    const What = document.createElement('strong');
+    What.textContent = text;
+    const Advice = document.createElement('span');
+    Advice.className = 'advice';
+    Advice.textContent = advice;
+    State.replaceChildren(What, advice === '' ? '' : ' ', Advice);
+    Message.hidden = text === '';
+    Again.hidden = !actions.includes('again');
+    Own.hidden = !actions.includes('own');
+    ChooseAgain.hidden = !actions.includes('choose');
   }
 
   // The site's own pictures; one that cannot be fetched is left out, and the game then says
@@ -73,15 +96,30 @@
     return Found;
   }
 
-  // The chosen files that carry the pictures' names; any other file is ignored.
+  function megabytes(bytes) {
+    return `${Math.round(bytes / (1024 * 1024))} MB`;
+  }
+
+  // The chosen files that carry the pictures' names, read; any other file is neither read nor
+  // kept. A file larger than the game reads is refused by its size alone, unread, as the game
+  // refuses it: resolves to { pictures } or { refused: the text that names them }.
   async function chosenPictures(files) {
-    const Found = new Map();
-    for (const Chosen of files) {
-      if (PictureNames.includes(Chosen.name)) {
-        Found.set(Chosen.name, new Uint8Array(await Chosen.arrayBuffer()));
-      }
+    const Named = [...files].filter((file) => PictureNames.includes(file.name));
+    const TooLarge = Named.filter((file) => file.size > MaxPictureFileSize);
+    if (TooLarge.length > 0) {
+      const Names = TooLarge.map((file) => `"${file.name}" (${megabytes(file.size)})`);
+      return { refused: `Wrong image format: ${Names.join(', ')}: larger than any picture ` +
+        `the game reads (${megabytes(MaxPictureFileSize)} at most).` };
     }
-    return Found;
+    const Found = new Map();
+    for (const Chosen of Named) {
+      Found.set(Chosen.name, new Uint8Array(await Chosen.arrayBuffer()));
+    }
+    return { pictures: Found };
+  }
+
+  function sentence(text) {
+    return /[.!?]$/.test(text) ? text : `${text}.`;
   }
 
   function ended(run, code, reason) {
@@ -89,37 +127,51 @@
       return;
     }
     run.ended = true;
+    // Nothing of the program is kept once it has ended.
+    run.module = null;
     if (game === run) {
       game = null;
     }
     if (run.replaced) {
-      run.replaced();
+      // The next game starts in a task of its own, not from within the ended program's exit:
+      // errors made while it starts keep the stack they were made on, which would then hold
+      // the ended program (and so every earlier one) for as long as the page lives.
+      const Next = run.replaced;
+      run.replaced = null;
+      setTimeout(Next, 0);
       return;
     }
     // The last frame stays on the canvas beneath the message.
     showLastFrame();
-    if (code === 0) {
-      say('You caught every key! Play again, or choose pictures of your own below.');
+    // Why it ended: the game ends with exit code 0 only after its box ("GRATULUJEM") or when
+    // its window is closed, which shows none.
+    let Reason;
+    if (code === 0 && run.boxes > 0) {
+      Reason = 'won';
+      say('You caught every key!', ['again', 'choose']);
+    } else if (code === 0) {
+      Reason = 'closed';
+      say('The game was closed.', ['again', 'choose']);
     } else {
+      Reason = 'failed';
+      // The same pictures would fail the same way: the way on is other pictures.
+      lastPictures = null;
       const Text = run.errors.join('\n') || reason || 'The game stopped';
-      const Sentence = /[.!?]$/.test(Text) ? Text : `${Text}.`;
-      say(`${Sentence} Choose all six pictures (pozadie.bmp, fimbo.bmp, kluc0.bmp … kluc3.bmp) ` +
-        'below to play with your own, or reload the page to play with the game\'s own.');
+      say(sentence(Text), ['own', 'choose'], WhatToDo);
     }
     // For the page's tests: how the program ended (empty when it did not end by itself).
     State.dataset.exitCode = String(code ?? '');
-    Again.hidden = false;
-    Again.focus();
+    State.dataset.endReason = Reason;
+    (Again.hidden ? Own : Again).focus();
   }
 
   function start(pictures) {
     lastPictures = pictures;
     frameUnderBox = null;
     say('');
-    Again.hidden = true;
     clearCanvas();
     Canvas.focus();
-    const Run = { module: null, errors: [], ended: false, replaced: null };
+    const Run = { module: null, errors: [], boxes: 0, ended: false, replaced: null };
     game = Run;
     createFimbo({
       canvas: Canvas,
@@ -139,8 +191,11 @@
       onExit: (code) => ended(Run, code),
       onAbort: (reason) => ended(Run, null, String(reason)),
     }).then((module) => {
+      if (Run.ended) {
+        return;
+      }
       Run.module = module;
-      if (Run.replaced && !Run.ended) {
+      if (Run.replaced) {
         closeWindow(Run);
       }
     }, (error) => ended(Run, null, String(error)));
@@ -181,25 +236,135 @@
     }  // else still loading: closed as soon as it is there.
   }
 
+  function playOwnPictures() {
+    replaceGame(() => defaultPictures().then(start));
+  }
+
+  // The player's pictures: a refused set ends the running game too, and says why.
+  async function playChosen(files) {
+    const Chosen = await chosenPictures(files);
+    if (Chosen.refused) {
+      lastPictures = null;
+      replaceGame(() => {
+        showLastFrame();
+        say(Chosen.refused, ['own', 'choose'], WhatToDo);
+        State.dataset.exitCode = '';
+        State.dataset.endReason = 'refused';
+        Own.focus();
+      });
+      return;
+    }
+    replaceGame(() => start(Chosen.pictures));
+  }
+
+  // The site kept for offline play, where the browser offers it (not on file://, not over
+  // plain http:// from another host, nor in some private windows: the page plays as well
+  // without). A new version's worker waits until the player chooses to play it, so a running
+  // page never mixes the two.
+  function keepForOffline() {
+    const Workers = navigator.serviceWorker;
+    if (!Workers) {
+      return;
+    }
+    const Update = document.getElementById('update');
+    let waiting = null;
+    let asked = false;
+    const offer = (worker) => {
+      waiting = worker;
+      Update.hidden = false;
+      document.documentElement.dataset.update = 'ready';
+    };
+    document.getElementById('reload').addEventListener('click', () => {
+      asked = true;
+      waiting?.postMessage('activate');
+    });
+    Workers.addEventListener('controllerchange', () => {
+      if (asked) {
+        window.location.reload();
+      }
+    });
+    // A new worker is found on the page's own load (before this runs) or later, by the
+    // browser's update checks: it is offered once installed, while an older one controls.
+    const watch = (worker) => {
+      if (worker === null || !Workers.controller) {
+        return;
+      }
+      if (worker.state === 'installed') {
+        offer(worker);
+      } else {
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') {
+            offer(worker);
+          }
+        });
+      }
+    };
+    Workers.register('sw.js').then((registration) => {
+      watch(registration.waiting ?? registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+    }, (error) => console.warn(`The page is not kept for offline play: ${error}`));
+  }
+
+  // The full screen, where the browser has it for the page (not on an iPhone).
+  function offerFullScreen() {
+    const Button = document.getElementById('fullscreen');
+    const Page = document.documentElement;
+    const Enter = Page.requestFullscreen ?? Page.webkitRequestFullscreen;
+    const Exit = document.exitFullscreen ?? document.webkitExitFullscreen;
+    const current = () => document.fullscreenElement ?? document.webkitFullscreenElement ?? null;
+    if (!Enter || !(document.fullscreenEnabled ?? document.webkitFullscreenEnabled)) {
+      return;
+    }
+    Button.hidden = false;
+    const label = () => {
+      Button.textContent = current() ? 'Leave full screen' : 'Full screen';
+    };
+    Button.addEventListener('click', async () => {
+      try {
+        if (current()) {
+          await Exit.call(document);
+        } else {
+          await Enter.call(Page, { navigationUI: 'hide' });
+        }
+      } catch (error) {
+        console.warn(`Full screen: ${error}`);
+      }
+      Canvas.focus();
+    });
+    document.addEventListener('fullscreenchange', label);
+    document.addEventListener('webkitfullscreenchange', label);
+  }
+
   Canvas.addEventListener('mousedown', () => Canvas.focus());
-  Again.addEventListener('click', () => replaceGame(() => start(lastPictures)));
-  Chooser.addEventListener('change', async () => {
-    const Pictures = await chosenPictures(Chooser.files);
+  Again.addEventListener('click', () => {
+    const Pictures = lastPictures;
+    if (Pictures !== null) {
+      replaceGame(() => start(Pictures));
+    }
+  });
+  Own.addEventListener('click', playOwnPictures);
+  // The message's own chooser button opens the page's one chooser.
+  ChooseAgain.addEventListener('click', () => Chooser.click());
+  Chooser.addEventListener('change', () => {
+    const Files = [...Chooser.files];
+    // Let go of the chooser's list, so that nothing keeps the files chosen.
     Chooser.value = '';
-    replaceGame(() => start(Pictures));
+    playChosen(Files);
   });
 
   attachArrowPad(document.getElementById('pad'), sendArrow);
   new ResizeObserver(markWholeScale).observe(Canvas);
+  offerFullScreen();
 
   clearCanvas();
   // Opened from the disk, the browser fetches nothing: the page has to come from a server.
   if (window.location.protocol === 'file:') {
     say('This page must be served by a web server: browsers load no game from a file opened ' +
-      'from the disk. In this folder, run  python3 -m http.server  and open ' +
+      'from the disk.', [], 'In this folder, run  python3 -m http.server  and open ' +
       'http://localhost:8000/ in the browser.');
     return;
   }
+  keepForOffline();
   Canvas.focus();
   defaultPictures().then(start);
 })();

@@ -62,6 +62,27 @@ std::uint64_t Milliseconds() {
                                         .count());
 }
 
+// Held while a box is up, which may stay for as long as the player likes: no word about a
+// display that does not answer meanwhile. The way on from the box is bounded again.
+class TPatienceRelaxed {
+ public:
+  explicit TPatienceRelaxed(TDisplayPatience* Patience) : FPatience(Patience) {
+    if (FPatience != nullptr) {
+      FPatience->Relax();
+    }
+  }
+  TPatienceRelaxed(const TPatienceRelaxed&) = delete;
+  TPatienceRelaxed& operator=(const TPatienceRelaxed&) = delete;
+  ~TPatienceRelaxed() {
+    if (FPatience != nullptr) {
+      FPatience->Expect(0);
+    }
+  }
+
+ private:
+  TDisplayPatience* FPatience;
+};
+
 #ifdef FIMBO_TEST_HOOKS
 // For the window tests of a display lost while the game closes (builds with tests only):
 // FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO=MS says so on standard error and waits MS milliseconds
@@ -88,6 +109,11 @@ struct TApplication::TWindowSystem {
 
   bool Initialized = false;
   bool VideoReady = false;
+  // Set when no window system could be reached: no box is tried then, which would only fail
+  // the same way (and have Xlib say its reason a second time).
+  bool NoDisplay = false;
+  // From the connecting to the display on, until Terminate.
+  std::unique_ptr<TDisplayPatience> Patience;
   TMessageBoxHandler PreviousMessageBox;
   std::vector<TShownForm> Shown;
   TTimerSchedule Schedule{Milliseconds};
@@ -175,6 +201,7 @@ void TApplication::Terminate() {
     SDL_Quit();
     SetGameConnected(false);
   }
+  FWindowSystem->Patience.reset();
 }
 
 void TApplication::Initialize() {
@@ -200,7 +227,9 @@ void TApplication::Initialize() {
     const TStopSignalsEndWith WhileUp(0);
     const TDisplayWatch Watch(
         FWindowSystem->Shown.empty() ? nullptr : FWindowSystem->Shown.front().Window.get());
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
+    TPatienceRelaxed Relaxed(FWindowSystem->Patience.get());
+    if (FWindowSystem->NoDisplay ||
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
                                  nullptr) != 0) {
       std::cerr << Text << '\n';
     }
@@ -212,16 +241,29 @@ void TApplication::OpenWindowSystem() {
     return;
   }
   ChooseVideoDriver();
+  FWindowSystem->NoDisplay = false;
+  if (!FWindowSystem->Patience) {
+    FWindowSystem->Patience = std::make_unique<TDisplayPatience>();
+  }
+  FWindowSystem->Patience->Expect(0);
   // Video, and the game controllers below; no sensors, which would make the event wait poll.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw Exception("Cannot open the game window: " + NoDisplayReason());
+    // A stop signal that broke off the connecting ends the game as a stop does.
+    if (StopAsked()) {
+      throw EHalt{0};
+    }
+    // SDL shows its boxes on the display without its video; a driver asked for by name may
+    // have failed while that display works.
+    FWindowSystem->NoDisplay = !VideoDriverAskedFor();
+    throw Exception("Cannot open the game window: " + NoDisplayReason(SdlError()));
   }
   // Without a display SDL falls back to drivers that draw nowhere; the game would then run
   // unseen. Those are taken only when asked for by name (SDL_VIDEODRIVER).
   const std::string_view Driver = SDL_GetCurrentVideoDriver();
   if (!VideoDriverAskedFor() && (Driver == "offscreen" || Driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw Exception("Cannot open the game window: " + NoDisplayReason());
+    FWindowSystem->NoDisplay = true;
+    throw Exception("Cannot open the game window: " + NoDisplayReason(""));
   }
   SDL_StopTextInput();
   FWindowSystem->VideoReady = true;
@@ -331,6 +373,12 @@ void TApplication::Run() {
     while (Running && !StopAsked()) {
       // Sleep in the event wait until the next event or the next timer deadline.
       const std::int64_t Wait = Schedule.WaitTime();
+      if (Wait < 0) {
+        FWindowSystem->Patience->Relax();
+      } else {
+        FWindowSystem->Patience->Expect(
+            static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX / 2)));
+      }
       SDL_Event Event;
       if (WaitForEvent(Event,
                        Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX)),
@@ -380,8 +428,15 @@ void TApplication::ShowException(const std::exception& Error) {
   // not as the library's type name.
   const char* Text =
       dynamic_cast<const std::bad_alloc*>(&Error) != nullptr ? "Not enough memory" : Error.what();
+  // From here on the program heads for exit code 1, also when a stop signal ends it.
+  EndStoppedWith(1);
+  // A failed write (a pipe whose reader has gone) changes nothing: the box still comes.
   std::cerr << Text << '\n';
+  if (FWindowSystem->NoDisplay) {
+    return;
+  }
   const TStopSignalsEndWith WhileUp(1);
+  TPatienceRelaxed Relaxed(FWindowSystem->Patience.get());
   // Fails when there is no display to show it on; standard error has the text then.
   static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Text, nullptr));
 }

@@ -5,9 +5,13 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 #include "graphics/bmp_file.h"
 #include "pictures/built_in_files.h"
+#include "pictures/file_names.h"
 #include "pictures/resident_pages.h"
 #include "runtime/integer.h"
 
@@ -16,6 +20,12 @@ namespace {
 // The first bytes of a file, enough for every header field the loader judges.
 constexpr std::size_t HeaderBytes = 64;
 
+// Called with the name of every picture file opened; empty: nothing is called.
+TFileOpenHook& FileOpenHook() {
+  static TFileOpenHook Hook;
+  return Hook;
+}
+
 // The whole content of FileName, read only once its size and header are judged plausible;
 // throws EFOpenError when it is not a readable file and EInvalidGraphic when its size or
 // header already show that it is not a picture the loader takes.
@@ -23,6 +33,9 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& FileName) {
   std::error_code Error;
   if (!std::filesystem::is_regular_file(FileName, Error)) {
     throw EFOpenError(FileName);
+  }
+  if (FileOpenHook()) {
+    FileOpenHook()(FileName);
   }
   std::ifstream In(FileName, std::ios::binary | std::ios::ate);
   const std::streamoff Size = In ? static_cast<std::streamoff>(In.tellg()) : -1;
@@ -49,21 +62,47 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& FileName) {
   return Bytes;
 }
 
-// FNV-1a, 64 bits: tells one file's content from another's.
-std::uint64_t Fingerprint(std::span<const std::uint8_t> Bytes) {
-  std::uint64_t Hash = 14695981039346656037ULL;
-  for (const std::uint8_t Byte : Bytes) {
-    Hash = (Hash ^ Byte) * 1099511628211ULL;
+// The file LoadFromFile(FileName) reads: FileName, or the one file whose name differs from it
+// only in case. Throws EFOpenError when there is none, EAmbiguousFileName when there are more.
+std::string FileToRead(const std::string& FileName) {
+  const std::vector<std::string> Found = FilesNamedInAnyCase(FileName);
+  if (Found.empty()) {
+    throw EFOpenError(FileName);
   }
-  return Hash;
+  if (Found.size() > 1) {
+    throw EAmbiguousFileName(FileName, Found);
+  }
+  return Found.front();
 }
 
-// The pictures decoded so far whose pixels some bitmap still holds: a file loaded again (the
-// ten keys load the same four frames) shares them instead of being decoded again. Only the
-// content counts, so a file that changed is decoded afresh.
+// What a file is as far as it can be told without opening it: one rewritten, replaced or
+// cut shows another size or time.
+struct TFileState {
+  std::uintmax_t Size = 0;
+  std::filesystem::file_time_type Written;
+  bool operator==(const TFileState&) const = default;
+};
+
+std::optional<TFileState> StateOf(const std::string& FileName) {
+  std::error_code Error;
+  TFileState State;
+  State.Size = std::filesystem::file_size(FileName, Error);
+  if (Error) {
+    return std::nullopt;
+  }
+  State.Written = std::filesystem::last_write_time(FileName, Error);
+  if (Error) {
+    return std::nullopt;
+  }
+  return State;
+}
+
+// The pictures decoded so far whose pixels some bitmap still holds, by the file's full name:
+// a file loaded again (the ten keys load the same four frames) shares them, unopened, while
+// the file shows the same size and time (a built-in file: always).
 struct TLoadedPicture {
-  std::uint64_t Fingerprint = 0;
-  std::size_t FileSize = 0;
+  const TBuiltInFile* BuiltIn = nullptr;
+  std::optional<TFileState> State;
   int Width = 0;
   int Height = 0;
   TPixelLayout Layout = TPixelLayout::Xbgr;
@@ -516,29 +555,34 @@ std::vector<TPixel>& TBitmap::WritablePixels() {
 }
 
 void TBitmap::LoadFromFile(const std::string& FileName) {
+  std::string Name = FileName;
   try {
     const TBuiltInFile* BuiltIn = FindBuiltInFile(FileName);
-    const std::vector<std::uint8_t> Read =
-        BuiltIn != nullptr ? std::vector<std::uint8_t>() : ReadPictureFile(FileName);
-    const std::span<const std::uint8_t> Bytes =
-        BuiltIn != nullptr ? BuiltIn->Bytes : std::span<const std::uint8_t>(Read);
+    Name = BuiltIn != nullptr ? FileName : FileToRead(FileName);
     std::map<std::string, TLoadedPicture>& Loaded = LoadedPictures();
     std::erase_if(Loaded, [](const auto& Entry) { return Entry.second.Pixels.expired(); });
-    const std::uint64_t Print = Fingerprint(Bytes);
-    TLoadedPicture& Entry = Loaded[FileName];
+    std::error_code Error;
+    const std::filesystem::path Full = std::filesystem::absolute(Name, Error);
+    const std::string Key = BuiltIn != nullptr ? "built-in:" + Name : Error ? Name : Full.string();
+    const std::optional<TFileState> State = BuiltIn != nullptr ? std::nullopt : StateOf(Name);
+    TLoadedPicture& Entry = Loaded[Key];
     std::shared_ptr<std::vector<TPixel>> Pixels = Entry.Pixels.lock();
-    if (!Pixels || Entry.Fingerprint != Print || Entry.FileSize != Bytes.size() ||
-        Entry.Layout != FLayout) {
+    const bool Same = BuiltIn != nullptr ? Entry.BuiltIn == BuiltIn : State && Entry.State == State;
+    if (!Pixels || !Same || Entry.Layout != FLayout) {
+      const std::vector<std::uint8_t> Read =
+          BuiltIn != nullptr ? std::vector<std::uint8_t>() : ReadPictureFile(Name);
+      const std::span<const std::uint8_t> Bytes =
+          BuiltIn != nullptr ? BuiltIn->Bytes : std::span<const std::uint8_t>(Read);
       std::optional<TDecodedPicture> Picture = DecodeBmp(Bytes, FLayout);
       if (!Picture || Picture->Width <= 0 || Picture->Height <= 0) {
-        Loaded.erase(FileName);
-        throw EInvalidGraphic(FileName);
+        Loaded.erase(Key);
+        throw EInvalidGraphic(Name);
       }
       Pixels = std::make_shared<std::vector<TPixel>>(std::move(Picture->Pixels));
-      Entry = {Print, Bytes.size(), Picture->Width, Picture->Height, FLayout, Pixels};
-    }
-    if (BuiltIn != nullptr) {
-      LetPagesGo(BuiltIn->Bytes);  // read and decoded: the carried bytes need not stay resident
+      Entry = {BuiltIn, State, Picture->Width, Picture->Height, FLayout, Pixels};
+      if (BuiltIn != nullptr) {
+        LetPagesGo(BuiltIn->Bytes);  // decoded: the carried bytes need not stay resident
+      }
     }
     Canvas.Forget();
     FPixels = std::move(Pixels);
@@ -546,7 +590,11 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
     FWidth = Entry.Width;
     FHeight = Entry.Height;
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(FileName);
+    throw EOutOfMemory(Name);
   }
   RecordWholeChange();
+}
+
+TFileOpenHook SetFileOpenHook(TFileOpenHook Hook) {
+  return std::exchange(FileOpenHook(), std::move(Hook));
 }

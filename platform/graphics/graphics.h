@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -89,6 +90,24 @@ class EInvalidGraphic : public Exception {
       : Exception("Wrong image format: \"" + FileName + "\"") {}
 };
 
+// Raised by TBitmap::LoadFromFile when the file's exact name is absent and more than one file
+// has that name in another case; names them all.
+class EAmbiguousFileName : public Exception {
+ public:
+  EAmbiguousFileName(const std::string& FileName, const std::vector<std::string>& Found)
+      : Exception("Cannot tell which file is \"" + FileName + "\": " + Listed(Found) +
+                  " differ only in case") {}
+
+ private:
+  static std::string Listed(const std::vector<std::string>& Names) {
+    std::string Text;
+    for (std::size_t I = 0; I < Names.size(); ++I) {
+      Text += (I == 0 ? "" : I + 1 == Names.size() ? " and " : ", ") + ("\"" + Names[I] + "\"");
+    }
+    return Text;
+  }
+};
+
 // Raised by TBitmap::LoadFromFile when memory runs out while the file is read or decoded;
 // names the file.
 class EOutOfMemory : public Exception {
@@ -98,6 +117,11 @@ class EOutOfMemory : public Exception {
 };
 
 class TBitmap;
+
+// For tests: called with the name of every file TBitmap::LoadFromFile opens, as it opens it
+// (empty: nothing is called). SetFileOpenHook installs one and returns the one it replaces.
+using TFileOpenHook = std::function<void(const std::string& FileName)>;
+TFileOpenHook SetFileOpenHook(TFileOpenHook Hook);
 
 // The fill settings of a canvas.
 struct TBrush {
@@ -209,12 +233,15 @@ class TBitmap {
 
   // Replaces the picture with the BMP file FileName (a path relative to the working directory
   // or absolute; a built-in file of that name when the entry switched those on,
-  // built_in_files.h). Throws EFOpenError when the file cannot be opened or read,
-  // EInvalidGraphic when it is not a BMP with at least one pixel or is larger than the loader
-  // takes (see MaxPictureSide in bmp_file.h), and EOutOfMemory when memory runs out; the bitmap
-  // is unchanged then. Any alpha in the file is dropped: only TransparentColor makes pixels
-  // transparent. A file loaded again while a bitmap still holds its pixels is not decoded
-  // again: the bitmaps share the pixels until one of them is written.
+  // built_in_files.h). Where no file has exactly that name, the one whose name differs only in
+  // case is read, as on Windows (file_names.h). Throws EFOpenError when the file cannot be
+  // opened or read, EAmbiguousFileName when two or more differ only in case, EInvalidGraphic
+  // when it is not a BMP with at least one pixel or is larger than the loader takes (see
+  // MaxPictureSide in bmp_file.h), and EOutOfMemory when memory runs out, each naming the file
+  // as found; the bitmap is unchanged then. Any alpha in the file is dropped: only
+  // TransparentColor makes pixels transparent. A file loaded again while a bitmap still holds
+  // its pixels, and still of the same size and time, is not opened again: the bitmaps share
+  // the pixels until one of them is written.
   void LoadFromFile(const std::string& FileName);
 
   // The colours of the pixels, row by row from the top; Width() * Height() of them.

@@ -1,20 +1,18 @@
 #include "pictures/built_in_files.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <string>
+
+#include "pictures/file_names.h"
 
 namespace {
 
 // The files the entry switched on; empty when the working directory's files are read.
 std::span<const TBuiltInFile> InUse;
 
-// Whether the working directory holds an entry of that name, of any kind: a directory or a
-// dangling link there is the player's too, and reading it fails with its name.
-bool OnDisk(std::string_view Name) {
-  std::error_code Error;
-  return std::filesystem::exists(std::filesystem::symlink_status(Name, Error));
-}
+// Whether the working directory holds an entry of that name in any case, of any kind: a
+// directory or a dangling link there is the player's too, and reading it fails with its name.
+bool OnDisk(std::string_view Name) { return !FilesNamedInAnyCase(std::string(Name)).empty(); }
 
 }  // namespace
 

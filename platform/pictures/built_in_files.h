@@ -12,9 +12,10 @@ struct TBuiltInFile {
 };
 
 // Called by the entry before any picture is read, with files that live as long as the
-// program. When the working directory holds none of their names, TBitmap::LoadFromFile reads
-// those names from Files from then on; when it holds any of them (the player brings pictures of
-// their own), every name is read from the directory, and a missing one is named as missing.
+// program. When the working directory holds none of their names (in any case, as
+// FilesNamedInAnyCase finds them), TBitmap::LoadFromFile reads those names from Files from then
+// on; when it holds any of them (the player brings pictures of their own), every name is read
+// from the directory, and a missing one is named as missing.
 // Each call decides afresh. Returns whether Files are used.
 bool UseBuiltInFilesWhenNoneOnDisk(std::span<const TBuiltInFile> Files);
 

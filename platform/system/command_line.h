@@ -15,8 +15,10 @@ struct TProgramTexts {
 
 // Called by the entry with its arguments (argv without the program's name), before it opens
 // a window or reads a picture. No arguments: nullopt, the program goes on. "--help": Usage on
-// Out, exit code 0. "--version": "NAME VERSION" on Out, exit code 0. Anything else: a line
-// naming the first argument it does not know and Usage on Err, exit code 2.
+// Out, exit code 0. "--version": "NAME VERSION" on Out, exit code 0. Either of them when Out
+// cannot be written (a full disk, a pipe whose reader has gone): one line on Err that says so,
+// with the system's reason when there is one, exit code 1. Anything else: a line naming the
+// first argument it does not know and Usage on Err, exit code 2.
 std::optional<int> AnswerOptions(std::span<const std::string_view> Arguments,
                                  const TProgramTexts& Texts, std::ostream& Out, std::ostream& Err);
 

@@ -37,6 +37,31 @@ class TDisplayWatch {
   std::unique_ptr<TState> F;
 };
 
+// Held by the application from its connecting to the display to the end of its Terminate, so
+// that a wait on a display that does not answer (a stalled ssh -X, a frozen server) is never a
+// silent one. Expect says how long the program may now be away from the event loop; when it
+// is not back (the next Expect or Relax) within that and DisplayPatienceMilliseconds more,
+// one line on standard error says that the display does not answer and that the game still
+// waits, for a stalled link may yet come back; a stop signal ends it (stop_signals.h).
+class TDisplayPatience {
+ public:
+  TDisplayPatience();
+  TDisplayPatience(const TDisplayPatience&) = delete;
+  TDisplayPatience& operator=(const TDisplayPatience&) = delete;
+  ~TDisplayPatience();
+
+  // From now on, back within Milliseconds (>= 0) and the patience.
+  void Expect(int Milliseconds);
+  // No bound from now on: a box is up, or the event loop waits without a deadline.
+  void Relax();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> F;
+};
+
+constexpr int DisplayPatienceMilliseconds = 5000;
+
 // Called by the application just before SDL's video starts: keeps SDL from trying a window
 // system that the environment does not name (its attempt would print errors of its own).
 void ChooseVideoDriver();
@@ -44,6 +69,8 @@ void ChooseVideoDriver();
 // Whether the user asked for a video driver by name (SDL_VIDEODRIVER set and not empty).
 bool VideoDriverAskedFor();
 
-// Called by the application when no window can be opened: why, for the user, naming the
-// display it could not reach when one is set.
-std::string NoDisplayReason();
+// Called by the application when no window can be opened, with SDL's own reason (or ""):
+// why, for the user. SDL's reason when a video driver was asked for by name; that the
+// program's file descriptors ran out, when they did; else naming the display it could not
+// reach when one is set.
+std::string NoDisplayReason(const std::string& SdlReason);

@@ -6,11 +6,15 @@
 #include <X11/Xproto.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX, not C++
+#include <time.h>    // NOLINT(modernize-deprecated-headers): timer_create is POSIX, not C++
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -134,6 +138,107 @@ TDisplayWatch::~TDisplayWatch() {
   close(F->Stop[1]);
 }
 
+namespace {
+
+// What the patience's timer says, written before the timer is first set: the handler only
+// writes it.
+std::array<char, 512> PatienceText{};
+
+void OnDisplayPatienceOver(int /*Signal*/) {
+  const int SavedErrno = errno;
+  Write(PatienceText.data());
+  errno = SavedErrno;
+}
+
+// Which display the game connects to, for the user: "the display ":0"" or "the Wayland
+// display "wayland-0"", or "" when none is named.
+std::string DisplayNamed() {
+  const std::string X11 = Variable("DISPLAY");
+  if (!X11.empty()) {
+    return "the display \"" + X11 + "\"";
+  }
+  const std::string Wayland = Variable("WAYLAND_DISPLAY");
+  if (!Wayland.empty()) {
+    return "the Wayland display \"" + Wayland + "\"";
+  }
+  return "";
+}
+
+// Whether the process has no file descriptors to spare: a connection to a display takes a few
+// (its socket, the authority file, a second connection for SDL's wake-ups).
+bool DescriptorsRanOut() {
+  constexpr int Needed = 4;
+  std::array<int, Needed> Opened{};
+  int Count = 0;
+  int Error = 0;
+  while (Count < Needed) {
+    const int Descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (Descriptor < 0) {
+      Error = errno;
+      break;
+    }
+    Opened[static_cast<std::size_t>(Count++)] = Descriptor;
+  }
+  for (int I = 0; I < Count; ++I) {
+    close(Opened[static_cast<std::size_t>(I)]);
+  }
+  return Count < Needed && (Error == EMFILE || Error == ENFILE);
+}
+
+}  // namespace
+
+struct TDisplayPatience::TState {
+  timer_t Timer{};
+};
+
+TDisplayPatience::TDisplayPatience() {
+  std::string Text = DisplayNamed();
+  Text = (Text.empty() ? std::string("the display") : Text) +
+         " does not answer; still waiting (Ctrl+C to stop)\n";
+  Text[0] = 'T';  // the start of a sentence
+  const std::size_t Length = std::min(Text.size(), PatienceText.size() - 1);
+  std::copy_n(Text.begin(), Length, PatienceText.begin());
+  PatienceText[Length] = '\0';
+  // A realtime signal of its own (none of SDL's or the C library's); SA_RESTART, so that the
+  // call it interrupts goes on as if nothing happened (Xlib and xcb retry their waits).
+  struct sigaction Action {};
+  Action.sa_handler = OnDisplayPatienceOver;
+  sigemptyset(&Action.sa_mask);
+  Action.sa_flags = SA_RESTART;
+  sigevent Expiry{};
+  Expiry.sigev_notify = SIGEV_SIGNAL;
+  Expiry.sigev_signo = SIGRTMIN;
+  auto State = std::make_unique<TState>();
+  if (sigaction(SIGRTMIN, &Action, nullptr) == 0 &&
+      timer_create(CLOCK_MONOTONIC, &Expiry, &State->Timer) == 0) {
+    F = std::move(State);
+  }
+}
+
+TDisplayPatience::~TDisplayPatience() {
+  if (F) {
+    timer_delete(F->Timer);
+  }
+}
+
+void TDisplayPatience::Expect(int Milliseconds) {
+  if (!F) {
+    return;
+  }
+  const std::int64_t Total = std::int64_t{Milliseconds} + DisplayPatienceMilliseconds;
+  itimerspec Due{};
+  Due.it_value.tv_sec = static_cast<time_t>(Total / 1000);
+  Due.it_value.tv_nsec = static_cast<long>(Total % 1000) * 1000000L;
+  timer_settime(F->Timer, 0, &Due, nullptr);
+}
+
+void TDisplayPatience::Relax() {
+  if (F) {
+    const itimerspec Off{};
+    timer_settime(F->Timer, 0, &Off, nullptr);
+  }
+}
+
 void ChooseVideoDriver() {
   if (!VideoDriverAskedFor() && Variable("WAYLAND_DISPLAY").empty()) {
     // Over an empty SDL_VIDEODRIVER too, which SDL would otherwise take as the driver's name.
@@ -143,14 +248,17 @@ void ChooseVideoDriver() {
 
 bool VideoDriverAskedFor() { return !Variable("SDL_VIDEODRIVER").empty(); }
 
-std::string NoDisplayReason() {
-  const std::string X11 = Variable("DISPLAY");
-  if (!X11.empty()) {
-    return "cannot connect to the display \"" + X11 + "\"";
+std::string NoDisplayReason(const std::string& SdlReason) {
+  if (VideoDriverAskedFor()) {
+    return "the video driver \"" + Variable("SDL_VIDEODRIVER") + "\" (SDL_VIDEODRIVER) " +
+           (SdlReason.empty() ? "draws nowhere" : "does not start: " + SdlReason);
   }
-  const std::string Wayland = Variable("WAYLAND_DISPLAY");
-  if (!Wayland.empty()) {
-    return "cannot connect to the Wayland display \"" + Wayland + "\"";
+  if (DescriptorsRanOut()) {
+    return "the program has run out of file descriptors (ulimit -n)";
+  }
+  const std::string Named = DisplayNamed();
+  if (!Named.empty()) {
+    return "cannot connect to " + Named;
   }
   return "no display is available (DISPLAY is not set)";
 }

@@ -16,6 +16,16 @@ TDisplayWatch::TDisplayWatch(SDL_Window* /*Window*/) {}
 
 TDisplayWatch::~TDisplayWatch() = default;
 
+struct TDisplayPatience::TState {};
+
+TDisplayPatience::TDisplayPatience() = default;
+
+TDisplayPatience::~TDisplayPatience() = default;
+
+void TDisplayPatience::Expect(int /*Milliseconds*/) {}
+
+void TDisplayPatience::Relax() {}
+
 void ChooseVideoDriver() {}
 
 bool VideoDriverAskedFor() {
@@ -23,4 +33,4 @@ bool VideoDriverAskedFor() {
   return Driver != nullptr && *Driver != '\0';
 }
 
-std::string NoDisplayReason() { return "no display is available"; }
+std::string NoDisplayReason(const std::string& /*SdlReason*/) { return "no display is available"; }

@@ -6,6 +6,8 @@ void CatchStopSignals() {}
 
 bool StopAsked() { return false; }
 
+void EndStoppedWith(int /*ExitCode*/) {}
+
 TStopSignalsEndWith::TStopSignalsEndWith(int /*ExitCode*/) {}
 
 TStopSignalsEndWith::~TStopSignalsEndWith() = default;

@@ -14,17 +14,22 @@ const Types = {
   '.bmp': 'image/bmp',
   '.png': 'image/png',
   '.txt': 'text/plain; charset=utf-8',
+  '.json': 'application/json',
 };
 
 // Starts serving the files of Directory (no subdirectories). Variant: { without: [names
-// answered 404], replace: { name: bytes } }. Resolves to { url, requests (every path asked
-// for), close() }.
+// answered 404], replace: { name: bytes }, down: true while every connection is to be dropped
+// unanswered, as with no network }; replace and down are read at each request, so a test may
+// change them as it goes. Resolves to { url, requests (every path asked for), close() }.
 export async function serveDirectory(directory, variant = {}) {
   const Root = path.resolve(directory);
   const Without = new Set(variant.without ?? []);
-  const Replace = variant.replace ?? {};
   const Requests = [];
   const Server = createServer(async (request, response) => {
+    if (variant.down) {
+      request.socket.destroy();
+      return;
+    }
     const Name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') ||
       'index.html';
     Requests.push(Name);
@@ -33,7 +38,7 @@ export async function serveDirectory(directory, variant = {}) {
       if (Without.has(Name) || Name.includes('..') || Name.includes('/')) {
         throw new Error('not served');
       }
-      const Body = Replace[Name] ?? await readFile(path.join(Root, Name));
+      const Body = variant.replace?.[Name] ?? await readFile(path.join(Root, Name));
       response.writeHead(200, { 'Content-Type': Type, 'Cache-Control': 'no-store' });
       response.end(Body);
     } catch {

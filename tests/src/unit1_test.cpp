@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,24 @@ TEST_F(Form1Handlers, FormCreatePaintsTheCanvasWhiteAndStartsTheGame) {
   EXPECT_EQ(Hra->AktPocetK, 10);
   EXPECT_EQ(Tuk, 0);
   EXPECT_TRUE(Form.DoubleBuffered);
+  Form.DoDestroy();
+}
+
+// The ten keys share the four key frames: each of the six files is opened once, and only
+// those six.
+TEST_F(Form1Handlers, FormCreateOpensEachPictureFileOnce) {
+  const PictureDirectory Directory;
+  std::map<std::string, int> Opened;
+  const TFileOpenHook Previous =
+      SetFileOpenHook([&Opened](const std::string& FileName) { ++Opened[FileName]; });
+  TForm1 Form;
+  Form.DoCreate();
+  SetFileOpenHook(Previous);
+  std::map<std::string, int> Once;
+  for (const std::string& File : fixture::FilesInCreationOrder) {
+    Once[File] = 1;
+  }
+  EXPECT_EQ(Opened, Once);
   Form.DoDestroy();
 }
 

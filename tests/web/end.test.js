@@ -5,36 +5,48 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, it } from 'node:test';
-import { compare, placePattern, sprite, startFrame } from './lib/bmp.js';
+import { readFile } from 'node:fs/promises';
+import { compare, decode24, placePattern, sprite, startFrame } from './lib/bmp.js';
 import { launchBrowser, waitFor } from './lib/browser.js';
-import { GamePage, MessageBoxTitle, pictureFiles } from './lib/game-page.js';
+import { GamePage, MessageBoxTitle, pictureFiles, wonAtFirstTick } from './lib/game-page.js';
 import { serveSite, SiteDirectory } from './lib/server.js';
 import { siteAndBrowser } from './lib/suite.js';
 
 const WholeClientArea = { left: 0, top: 0, width: 801, height: 601 };
-// What the page tells a player after an error.
+// What the page tells a player after an error, and the buttons it shows with it.
 const WhatToDo = 'Choose all six pictures (pozadie.bmp, fimbo.bmp, kluc0.bmp \u2026 kluc3.bmp) ' +
-  'below to play with your own, or reload the page to play with the game\'s own.';
+  'to play with your own, or play with the game\'s own.';
+const AfterError = ['Play with the game\'s own pictures', 'Choose your pictures'];
+const AfterGame = ['Play again', 'Choose your pictures'];
+// The least size of a message's text, in CSS pixels.
+const Readable = 16;
+
+// The page's message over the playfield, large, with these buttons.
+async function assertMessageOver(game, text, buttons) {
+  const Shown = await game.shownMessage();
+  assert.equal(Shown.text, text);
+  assert.ok(Shown.over, 'the message does not cover the playfield');
+  assert.ok(Shown.inside, 'the message reaches outside the window');
+  assert.ok(Shown.fontSize >= Readable, `its text is ${Shown.fontSize} px`);
+  assert.deepEqual(Shown.buttons, buttons);
+}
 
 describe('the end of a game', () => {
   const shared = siteAndBrowser();
 
   it('shows "GRATULUJEM" over a frame without keys, ends with exit code 0, and plays again',
     async () => {
-      // A figure this big with key frames this big: every key covers the figure's catch point
-      // (600, 320) from the start, and all ten are caught in the first tick.
-      const Pozadie = placePattern(800, 600);
-      const Fimbo = sprite(600, 560, [200, 60, 30]);
+      // All ten keys are caught in the first tick.
+      const { pozadie: Pozadie, fimbo: Fimbo, files: Won } = wonAtFirstTick();
       const Game = await GamePage.open(shared.browser, shared.url);
       try {
         await Game.waitForFrames(2, 'the default game');
-        await Game.choosePictures(pictureFiles({ pozadie: Pozadie, fimbo: Fimbo,
-          kluc: sprite(399, 199, [250, 210, 0]) }));
+        await Game.choosePictures(Won);
         await Game.waitForDialog(1);
         assert.deepEqual(Game.dialogs, [`${MessageBoxTitle}\n\nGRATULUJEM`]);
         assert.equal(await Game.waitForExitCode(), 0);
-        assert.equal(await Game.stateText(),
-          'You caught every key! Play again, or choose pictures of your own below.');
+        assert.equal(await Game.waitForEndReason(), 'won');
+        await assertMessageOver(Game, 'You caught every key!', AfterGame);
 
         const [Box] = await Game.boxes();
         const Under = compare(GamePage.boxFrame(Box), startFrame(Pozadie, Fimbo), WholeClientArea);
@@ -50,12 +62,51 @@ describe('the end of a game', () => {
         await Game.waitForDialog(2);
         assert.equal(Game.dialogs[1], `${MessageBoxTitle}\n\nGRATULUJEM`);
         assert.equal(await Game.waitForExitCode(), 0);
+        assert.equal(await Game.waitForEndReason(), 'won');
         assert.deepEqual(Game.errors, []);
       } finally {
         await Game.close();
       }
     });
+
+  // The program's own exported call, as from the developer tools: it ends the game as closing
+  // its window does, with exit code 0 but no box, and the page says so, not that it was won.
+  it('says that a game the page closed was closed, not won, and plays again', async () => {
+    const Game = await GamePage.open(shared.browser, shared.url, { prepare: keepModules });
+    try {
+      await Game.waitForFrames(3, 'the default game');
+      await Game.page.evaluate(() => window.fimboModules.at(-1)._CloseWindowFromPage());
+      assert.equal(await Game.waitForExitCode(), 0);
+      assert.equal(await Game.waitForEndReason(), 'closed');
+      await assertMessageOver(Game, 'The game was closed.', AfterGame);
+      assert.deepEqual(Game.dialogs, []);
+      const Before = (await Game.frames()).length;
+      await Game.page.click('#again');
+      await Game.waitForFrames(Before + 3, 'frames of the game played again');
+      assert.equal((await Game.shownMessage()).text, '');
+      assert.deepEqual(Game.errors, []);
+    } finally {
+      await Game.close();
+    }
+  });
 });
+
+// Runs in the page before its scripts: keeps every program instance the page creates in
+// window.fimboModules, as the developer tools can reach them.
+function keepModules() {
+  window.fimboModules = [];
+  let create;
+  Object.defineProperty(window, 'createFimbo', {
+    configurable: true,
+    get: () => create,
+    set: (original) => {
+      create = (settings) => original(settings).then((module) => {
+        window.fimboModules.push(module);
+        return module;
+      });
+    },
+  });
+}
 
 // The page's site with one picture missing or not a picture, and the same through the chooser.
 const Unreadable = [
@@ -85,7 +136,8 @@ describe('a picture that cannot be read', () => {
       try {
         assert.equal(await Game.waitForExitCode(), 1);
         assert.deepEqual(Game.dialogs, [`${MessageBoxTitle}\n\n${Case.message}`]);
-        assert.equal(await Game.stateText(), `${Case.message}. ${WhatToDo}`);
+        assert.equal(await Game.waitForEndReason(), 'failed');
+        await assertMessageOver(Game, `${Case.message}. ${WhatToDo}`, AfterError);
         assert.deepEqual(await Game.frames(), [], 'a frame was put on the canvas');
         const Shown = await Game.canvas();
         assert.ok(Shown.pixels.every((value) => value === 255), 'the canvas is not white');
@@ -146,6 +198,20 @@ describe('a picture that cannot be read', () => {
         assert.ok(Frames.every((frame) => !frame.white), 'the failed game showed its window');
         await waitFor(async () => (await Game.stateText()) ===
           `Unable to open file "kluc2.bmp". ${WhatToDo}`, 'the page to say why');
+        await assertMessageOver(Game, `Unable to open file "kluc2.bmp". ${WhatToDo}`, AfterError);
+
+        // The game's own pictures, offered after the error, play: the default game's frames.
+        const Played = (await Game.frames()).length;
+        await Game.page.click('#own');
+        const Later = await Game.waitForFrames(Played + 3, 'frames of the game\'s own pictures');
+        const Expected = startFrame(decode24(await readFile(path.join(SiteDirectory,
+          'pozadie.bmp'))), decode24(await readFile(path.join(SiteDirectory, 'fimbo.bmp'))));
+        const Below = compare(await Game.canvas(), Expected,
+          { left: 0, top: 500, width: 801, height: 101 });
+        assert.equal(Below.count, 0, `the game's own pictures: ${Below.firstFew}`);
+        assert.ok(Later.length > Played);
+        assert.equal((await Game.shownMessage()).text, '');
+        assert.equal(Game.dialogs.length, 1);
       } finally {
         await Game.close();
         await Site.close();
@@ -168,9 +234,9 @@ describe('the page opened from the disk', () => {
       pathToFileURL(path.join(SiteDirectory, 'index.html')).href);
     try {
       await waitFor(async () => (await Game.stateText()) !== '', 'the page to say why');
-      assert.equal(await Game.stateText(), 'This page must be served by a web server: browsers ' +
+      await assertMessageOver(Game, 'This page must be served by a web server: browsers ' +
         'load no game from a file opened from the disk. In this folder, run  python3 -m ' +
-        'http.server  and open http://localhost:8000/ in the browser.');
+        'http.server  and open http://localhost:8000/ in the browser.', []);
       assert.equal(await Game.page.$eval('#state', (state) => state.dataset.exitCode ?? null),
         null);
       assert.deepEqual(Game.dialogs, []);

@@ -1,6 +1,6 @@
 // The page with the site's own pictures, as a player first meets it.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { compare, decode24, startFrame, WindowGrey } from './lib/bmp.js';
@@ -9,8 +9,6 @@ import { GamePage } from './lib/game-page.js';
 import { serveSite, SiteDirectory } from './lib/server.js';
 
 const Caption = 'Fimbo a k\u013E\u00FA\u010De - Orlenda';
-const SiteFiles = ['index.html', 'pad.js', 'page.js', 'page.css', 'icon.png', 'fimbo.js', 'fimbo.wasm',
-  'pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp', 'kluc3.bmp'];
 // Keys keep their top edge within 0 ... 400 at the end of every tick.
 const KeysLowestTop = 400;
 
@@ -100,7 +98,10 @@ describe('the page with the default pictures', () => {
     assert.equal(Differences.count, 0, Differences.firstFew);
   });
 
-  it('loads only its own files and allows only its own script, WebAssembly and icon', async () => {
+  it('loads only its own files and allows only its own script, WebAssembly, icons, manifest and ' +
+    'service worker', async () => {
+    // Its service worker fetches the whole site for offline play, and nothing else.
+    const SiteFiles = await readdir(SiteDirectory);
     assert.deepEqual([...new Set(site.requests)].filter((name) => !SiteFiles.includes(name)), []);
     // Its icon: a PNG of the site, named by the page (so no browser asks for /favicon.ico).
     const Icon = await game.page.$eval('link[rel="icon"]', (link) => link.getAttribute('href'));
@@ -124,6 +125,12 @@ describe('the page with the default pictures', () => {
     assert.deepEqual(Directives['connect-src'], ["'self'"]);
     assert.deepEqual(Directives['style-src'], ["'self'"]);
     assert.deepEqual(Directives['img-src'], ["'self'"]);
+    assert.deepEqual(Directives['worker-src'], ["'self'"]);
+    assert.deepEqual(Directives['manifest-src'], ["'self'"]);
+    assert.deepEqual(Object.keys(Directives).sort(), ['base-uri', 'connect-src', 'default-src',
+      'form-action', 'img-src', 'manifest-src', 'script-src', 'style-src', 'worker-src']);
+    assert.deepEqual(await game.page.evaluate(() => window.fimboRefused), [],
+      'the policy refused something the page asked for');
     assert.doesNotMatch(Html, /<script(?![^>]*\bsrc=)[^>]*>/, 'an inline script');
     assert.doesNotMatch(Html, /<style|\sstyle=|\son[a-z]+=/, 'inline style or handler');
     assert.deepEqual(game.errors, []);

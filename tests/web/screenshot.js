@@ -1,5 +1,6 @@
 // Takes a screenshot of the real page in headless Chromium, a second into a game with the
-// site's pictures (scripts/screenshot-web). Usage: node screenshot.js OUTPUT.png [phone]
+// site's pictures (scripts/screenshot-web), in a laptop's window of 1280 x 720.
+// Usage: node screenshot.js OUTPUT.png [phone]
 // phone: on a phone's screen (390 x 844, touch), the right arrow of the pad held.
 import { launchChromium, waitFor } from './lib/browser.js';
 import { serveSite } from './lib/server.js';
@@ -10,11 +11,10 @@ const Server = await serveSite();
 const Chromium = await launchChromium();
 try {
   const Page = await Chromium.browser.newPage();
-  // On the desktop a window taller than wide, so that the canvas is shown at its own size at
-  // the top.
+  // On the desktop a laptop's window, the texts beside the playfield.
   await Page.setViewport(Phone
     ? { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true }
-    : { width: 801, height: 900 });
+    : { width: 1280, height: 720 });
   await Page.goto(Server.url);
   // The default game's tenth tick or so: the keys have spread from where they started.
   await waitFor(() => Page.evaluate(() => document.title.startsWith('Fimbo')), 'the title');
@@ -30,16 +30,9 @@ try {
   }
   const Start = Date.now();
   await waitFor(() => Date.now() - Start >= 1000, 'a second of play');
-  if (Phone) {
-    await Page.screenshot({ path: Output, captureBeyondViewport: false });
-    await finger.end();
-  } else {
-    const Height = await Page.evaluate(() => document.getElementById('controls')
-      .getBoundingClientRect().bottom + 8);
-    // Within the viewport: capturing beyond it resizes the page, and SDL clears the canvas then.
-    await Page.screenshot({ path: Output, clip: { x: 0, y: 0, width: 801, height: Height },
-      captureBeyondViewport: false });
-  }
+  // Within the viewport: capturing beyond it resizes the page, and SDL clears the canvas then.
+  await Page.screenshot({ path: Output, captureBeyondViewport: false });
+  await finger?.end();
 } finally {
   await Chromium.close();
   await Server.close();

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 import { sprite } from './lib/bmp.js';
 import { BrowserName, waitFor } from './lib/browser.js';
+import { assertDesignedLayout } from './lib/layout.js';
 import { siteAndBrowser } from './lib/suite.js';
 import { GamePage, MessageBoxTitle, pictureFiles } from './lib/game-page.js';
 import { heldThenLetGo, movingSteps, openSteeringGame, positions,
@@ -24,8 +25,8 @@ describe('the page on a phone', { skip: TouchSkip }, () => {
   const Suite = siteAndBrowser();
 
   for (const [Orientation, Viewport] of [['portrait', Phone], ['landscape', PhoneLandscape]]) {
-    it(`in ${Orientation}, shows the whole playfield, the pad outside it, and neither scrolls ` +
-      'nor zooms', async () => {
+    it(`in ${Orientation}, shows the whole framed playfield, readable texts, the pad outside ` +
+      'it, and neither scrolls nor zooms', async () => {
       const Game = await GamePage.open(Suite.browser, Suite.url, { viewport: Viewport });
       try {
         await Game.waitForFrames(3, 'the first ticks');
@@ -36,6 +37,7 @@ describe('the page on a phone', { skip: TouchSkip }, () => {
           Shown.left + Shown.width <= Viewport.width + 0.5 &&
           Shown.top + Shown.height <= Viewport.height + 0.5, JSON.stringify(Shown));
         assert.ok(Math.abs(Shown.width / Shown.height - 801 / 601) < 0.01, 'its proportions');
+        assertDesignedLayout(await Game.layout(), Shown);
         const Keys = await Game.padKeys();
         assert.ok(Keys, 'no pad');
         assert.deepEqual(Object.keys(Keys).sort(), ['Down', 'Left', 'Right', 'Up']);

@@ -76,33 +76,43 @@ std::vector<char*> PointersTo(std::vector<std::string>& Strings) {
 }
 
 // Between fork and exec only async-signal-safe calls: everything is prepared before the fork.
-[[noreturn]] void BecomeProgram(const char* WorkingDirectory, int Input, int Output, int Inherited,
-                                int ErrorReport, pid_t Parent, char** Arguments,
-                                char** Environment) {
+[[noreturn]] void BecomeProgram(const char* WorkingDirectory, int Input, int Output, int Error,
+                                int Inherited, int ErrorReport, pid_t Parent,
+                                const sigset_t& Blocked, char** Arguments, char** Environment) {
   // Dies with the test process, should that be killed before it ends this one.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != Parent) {
     _exit(127);
   }
+  // The program's signals start as the system starts them, whatever the test's are (a test
+  // run put in the background by a script ignores SIGINT).
+  for (const int Signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGALRM}) {
+    signal(Signal, SIG_DFL);
+  }
+  sigprocmask(SIG_SETMASK, &Blocked, nullptr);
   const int KeptCopy = Inherited >= 0 ? fcntl(Inherited, F_DUPFD, 10) : -1;
   const int ReportCopy = fcntl(ErrorReport, F_DUPFD, 10);
+  const int OutputCopy = fcntl(Output, F_DUPFD, 10);
+  const int ErrorCopy = fcntl(Error, F_DUPFD, 10);
   dup2(Input, 0);
-  dup2(Output, 1);
-  dup2(Output, 2);
+  dup2(OutputCopy, 1);
+  dup2(ErrorCopy, 2);
   if (KeptCopy >= 0) {
     dup2(KeptCopy, 3);
+  } else {
+    close(3);  // the program gets only what it is given (a limit on descriptors counts them)
   }
   dup2(ReportCopy, 4);
   fcntl(4, F_SETFD, FD_CLOEXEC);
   close_range(5, ~0U, 0);
-  int Error = 0;
+  int Failure = 0;
   if (WorkingDirectory[0] != '\0' && chdir(WorkingDirectory) != 0) {
-    Error = errno;
+    Failure = errno;
   } else {
     execvpe(Arguments[0], Arguments, Environment);
-    Error = errno;
+    Failure = errno;
   }
-  [[maybe_unused]] const ssize_t Written = write(4, &Error, sizeof Error);
+  [[maybe_unused]] const ssize_t Written = write(4, &Failure, sizeof Failure);
   _exit(127);
 }
 
@@ -140,14 +150,23 @@ ChildProcess::ChildProcess(const LaunchOptions& Options) {
   Descriptor ReportRead(Report[0]);
   Descriptor ReportWrite(Report[1]);
 
+  sigset_t Blocked;
+  sigemptyset(&Blocked);
+  for (const int Signal : Options.BlockedSignals) {
+    sigaddset(&Blocked, Signal);
+  }
+  const int StandardOutput = Options.StandardOutput >= 0 ? Options.StandardOutput : Output.Get();
+  const int StandardError = Options.StandardError >= 0 ? Options.StandardError : Output.Get();
+
   const pid_t Parent = getpid();
   FPid = fork();
   if (FPid < 0) {
     throw std::runtime_error("fork: " + ErrorText(errno));
   }
   if (FPid == 0) {
-    BecomeProgram(WorkingDirectory.c_str(), Input.Get(), Output.Get(), Options.InheritedDescriptor,
-                  ReportWrite.Get(), Parent, ArgumentPointers.data(), EnvironmentPointers.data());
+    BecomeProgram(WorkingDirectory.c_str(), Input.Get(), StandardOutput, StandardError,
+                  Options.InheritedDescriptor, ReportWrite.Get(), Parent, Blocked,
+                  ArgumentPointers.data(), EnvironmentPointers.data());
   }
   ReportWrite.Close();
   // The report pipe closes on a successful exec; otherwise it carries the errno.

@@ -25,6 +25,13 @@ struct LaunchOptions {
   std::filesystem::path OutputFile;
   // A descriptor the program inherits as descriptor 3 (for Xvfb's -displayfd); -1: none.
   int InheritedDescriptor = -1;
+  // Descriptors the program gets as its standard output or standard error instead (a pipe
+  // whose reader has gone, /dev/full); -1: OutputFile's.
+  int StandardOutput = -1;
+  int StandardError = -1;
+  // Signals held back (blocked) when the program starts, as a starting process may leave them.
+  // Every other signal starts as the system starts it: not blocked, not ignored.
+  std::vector<int> BlockedSignals;
 };
 
 struct ExitStatus {

@@ -2,8 +2,13 @@
 // pictures, steered with keys through the X server, closed like a window manager closes it,
 // and read back from the screen's pixels, the window's properties and the texts its message
 // boxes draw. Every test has its own X server.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX, not C++
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -156,12 +162,16 @@ class WindowTest : public ::testing::Test {
 
   void StartGame(const std::string& Language = "C.UTF-8") {
     LaunchOptions Options;
-    Options.Arguments = {GameExecutable().string()};
+    Options.Arguments = Wrapper;
+    Options.Arguments.push_back(GameExecutable().string());
     Options.WorkingDirectory = Directory.Path();
     Options.OutputFile = OutputPath();
+    Options.StandardError = GameStandardError;
     Options.Environment = {{"DISPLAY", Display.Name()}, {"LANG", Language},
                            {"LC_ALL", std::nullopt},    {"LC_CTYPE", std::nullopt},
                            {"LANGUAGE", std::nullopt},  {"SDL_VIDEODRIVER", std::nullopt}};
+    Options.Environment.insert(Options.Environment.end(), GameEnvironment.begin(),
+                               GameEnvironment.end());
 #ifdef FIMBO_LSAN_SUPPRESSIONS
     if (std::getenv("LSAN_OPTIONS") == nullptr) {
       Options.Environment.emplace_back("LSAN_OPTIONS", "suppressions=" FIMBO_LSAN_SUPPRESSIONS);
@@ -293,6 +303,12 @@ class WindowTest : public ::testing::Test {
                                Status.Describe());
     }
   }
+
+  // What StartGame starts the game with besides: a command it is given to ("nohup",
+  // "prlimit"), variables, a standard error of its own (-1: the output file's).
+  std::vector<std::string> Wrapper;
+  std::vector<std::pair<std::string, std::optional<std::string>>> GameEnvironment;
+  int GameStandardError = -1;
 
   TemporaryDirectory Directory;
   VirtualDisplay Display{ScreenWidth, ScreenHeight};
@@ -1156,6 +1172,492 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"DISPLAY", ":4711"}},
                       "Cannot open the game window: cannot connect to the display \":4711\""}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- Stop signals with the display stuck -------------------------------------------------------
+
+// A display that takes connections and never answers them, as a stalled ssh -X or a frozen
+// server does: a socket listening on 127.0.0.1, port 6000 + N, that nobody reads.
+class SilentDisplay {
+ public:
+  SilentDisplay() : FSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    if (FSocket < 0) {
+      throw std::runtime_error("cannot make a socket");
+    }
+    for (int Number = 300; Number < 1000; ++Number) {
+      sockaddr_in Address{};
+      Address.sin_family = AF_INET;
+      Address.sin_port = htons(static_cast<std::uint16_t>(6000 + Number));
+      Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (bind(FSocket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0) {
+        if (listen(FSocket, 16) != 0) {
+          break;
+        }
+        FName = "127.0.0.1:" + std::to_string(Number);
+        return;
+      }
+    }
+    close(FSocket);
+    throw std::runtime_error("no port for a silent display");
+  }
+  SilentDisplay(const SilentDisplay&) = delete;
+  SilentDisplay& operator=(const SilentDisplay&) = delete;
+  ~SilentDisplay() { close(FSocket); }
+  [[nodiscard]] const std::string& Name() const { return FName; }
+
+ private:
+  int FSocket;
+  std::string FName;
+};
+
+// How the display is stuck when the signal comes: a socket that never answers; the server
+// stopped (SIGSTOP) before the game starts, while it plays, or with a box up; or the
+// authority file endless (XAUTHORITY=/dev/zero, which libXau reads for ever).
+enum class Stuck {
+  Silent,
+  StoppedBeforeStart,
+  StoppedWhilePlaying,
+  StoppedWithGratulujemUp,
+  StoppedWithTheErrorBoxUp,
+  EndlessAuthority
+};
+
+struct StuckCase {
+  const char* Name;
+  Stuck How;
+  int ExitCode;  // the code of the way the game was going: closing 0, after an error 1
+};
+
+const std::array<StuckCase, 6> StuckCases{{
+    {"Silent", Stuck::Silent, 0},
+    {"StoppedBeforeStart", Stuck::StoppedBeforeStart, 0},
+    {"StoppedWhilePlaying", Stuck::StoppedWhilePlaying, 0},
+    {"StoppedWithGratulujemUp", Stuck::StoppedWithGratulujemUp, 0},
+    {"StoppedWithTheErrorBoxUp", Stuck::StoppedWithTheErrorBoxUp, 1},
+    {"EndlessAuthority", Stuck::EndlessAuthority, 0},
+}};
+
+// Each case and signal is played this many times.
+constexpr int StuckRepeats = 4;
+// What a player may wait after Ctrl+C, however the display is stuck.
+constexpr auto StopWithin = 1s;
+
+// Sends SIGCONT to a stopped server when it goes, so that it can end as asked.
+class ResumeWhenDone {
+ public:
+  explicit ResumeWhenDone(VirtualDisplay* Server) : FServer(Server) {}
+  ResumeWhenDone(const ResumeWhenDone&) = delete;
+  ResumeWhenDone& operator=(const ResumeWhenDone&) = delete;
+  ~ResumeWhenDone() {
+    if (FServer != nullptr) {
+      FServer->Signal(SIGCONT);
+    }
+  }
+
+ private:
+  VirtualDisplay* FServer;
+};
+
+// No WindowTest here: its connections to the display would stick with it.
+class StuckDisplay : public ::testing::TestWithParam<std::tuple<StuckCase, StopSignal>> {
+ protected:
+  // One game from its start to the signal's end of it; "" when it ended as it must.
+  static std::string PlayOnce(const StuckCase& Case, int Signal) {
+    TemporaryDirectory Directory;
+    if (Case.How == Stuck::StoppedWithGratulujemUp) {
+      GamePictures{bmp::Image(Playfield.Width, Playfield.Height, PlainBackground),
+                   Sprite(600, 560, FigureColour), Sprite(399, 199, KeyColour)}
+          .WriteTo(Directory.Path());
+    } else {
+      for (const std::string& File : PictureFiles) {
+        if (Case.How != Stuck::StoppedWithTheErrorBoxUp || File != "fimbo.bmp") {
+          std::filesystem::copy_file(DefaultPicturesDirectory() / File, Directory.Path() / File);
+        }
+      }
+    }
+    std::optional<SilentDisplay> Silent;
+    std::optional<VirtualDisplay> Server;
+    if (Case.How == Stuck::Silent) {
+      Silent.emplace();
+    } else {
+      Server.emplace(1600, 1000);
+    }
+    const ResumeWhenDone Resume(Server ? &*Server : nullptr);
+    const std::string DisplayName = Silent ? Silent->Name() : Server->Name();
+    if (Case.How == Stuck::StoppedBeforeStart) {
+      Server->Signal(SIGSTOP);
+    }
+    const std::filesystem::path Output = Directory.Path() / "output";
+    LaunchOptions Options;
+    Options.Arguments = {GameExecutable().string()};
+    Options.WorkingDirectory = Directory.Path();
+    Options.OutputFile = Output;
+    Options.Environment = {{"DISPLAY", DisplayName},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", std::nullopt}};
+    if (Case.How == Stuck::EndlessAuthority) {
+      Options.Environment.emplace_back("XAUTHORITY", "/dev/zero");
+    }
+#ifdef FIMBO_LSAN_SUPPRESSIONS
+    if (std::getenv("LSAN_OPTIONS") == nullptr) {
+      Options.Environment.emplace_back("LSAN_OPTIONS", "suppressions=" FIMBO_LSAN_SUPPRESSIONS);
+    }
+#endif
+    ChildProcess Game(Options);
+    const bool StopsLater = Case.How == Stuck::StoppedWhilePlaying ||
+                            Case.How == Stuck::StoppedWithGratulujemUp ||
+                            Case.How == Stuck::StoppedWithTheErrorBoxUp;
+    if (StopsLater) {
+      const std::string Title = Case.How == Stuck::StoppedWhilePlaying ? Caption : MessageBoxTitle;
+      XConnection X{DisplayName};
+      const bool Shown = WaitUntil([&] {
+        for (const WindowId Window : X.TopLevelWindows()) {
+          const auto State = X.StateOf(Window);
+          if (State && State->Viewable && X.Utf8NameOf(Window) == Title) {
+            return true;
+          }
+        }
+        return Game.WaitForExit(0ms).has_value();
+      });
+      if (!Shown || Game.WaitForExit(0ms)) {
+        return "no window appeared; the game wrote: " + ReadText(Output);
+      }
+    }  // the test's own connection closes here, while the server still answers
+    if (StopsLater) {
+      Server->Signal(SIGSTOP);
+    }
+    // Time to get stuck: a frame or two is sent to the stopped server, and its answer awaited.
+    std::this_thread::sleep_for(300ms);
+    if (const auto Early = Game.WaitForExit(0ms)) {
+      return "the game ended before the signal with " + Early->Describe() +
+             "; it wrote: " + ReadText(Output);
+    }
+    const auto Sent = std::chrono::steady_clock::now();
+    kill(Game.Pid(), Signal);
+    const auto Status = Game.WaitForExit(5s);
+    const auto Took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - Sent);
+    if (!Status) {
+      Game.Kill();
+      return "the game did not end within 5 s of the signal; it wrote: " + ReadText(Output);
+    }
+    if (!Status->IsExitCode(Case.ExitCode)) {
+      return "the game ended with " + Status->Describe() + "; it wrote: " + ReadText(Output);
+    }
+    if (Took > StopWithin) {
+      return "the game took " + std::to_string(Took.count()) + " ms to end";
+    }
+    return "";
+  }
+};
+
+// Where the event loop is free, as closing does; where a call to the stuck display holds the
+// game, from outside that call, with the code of the way the game was going.
+TEST_P(StuckDisplay, StopSignalsEndTheGameWithinOneSecond) {
+  const auto& [Case, Signal] = GetParam();
+  for (int Repeat = 0; Repeat < StuckRepeats; ++Repeat) {
+    const std::string Fault = PlayOnce(Case, Signal.Number);
+    ASSERT_EQ(Fault, "") << "game " << Repeat + 1 << " of " << StuckRepeats;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StuckDisplay,
+                         ::testing::Combine(::testing::ValuesIn(StuckCases),
+                                            ::testing::ValuesIn(AllStopSignals)),
+                         [](const auto& Info) {
+                           return std::string(std::get<0>(Info.param).Name) +
+                                  std::get<1>(Info.param).Name;
+                         });
+
+// A display that does not answer is said after a few seconds, and the game goes on waiting
+// (a stalled link may yet come back) until a stop signal ends it.
+TEST(SilentDisplayTest, IsSaidAfterAFewSecondsAndCtrlCStillEndsTheGame) {
+  const TemporaryDirectory Directory;
+  const SilentDisplay Silent;
+  const std::filesystem::path Output = Directory.Path() / "output";
+  LaunchOptions Options;
+  Options.Arguments = {GameExecutable().string()};
+  Options.WorkingDirectory = Directory.Path();
+  Options.OutputFile = Output;
+  Options.Environment = {{"DISPLAY", Silent.Name()},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"SDL_VIDEODRIVER", std::nullopt}};
+  ChildProcess Game(Options);
+  const std::string Line =
+      "The display \"" + Silent.Name() + "\" does not answer; still waiting (Ctrl+C to stop)\n";
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(ReadText(Output), "") << "said too soon";
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(Output) == Line; }, 10s)) << ReadText(Output);
+  ASSERT_FALSE(Game.WaitForExit(0ms).has_value()) << "the game gave up waiting";
+  kill(Game.Pid(), SIGINT);
+  const auto Status = Game.WaitForExit(StopWithin);
+  ASSERT_TRUE(Status.has_value()) << "Ctrl+C did not end the game within 1 s";
+  EXPECT_TRUE(Status->IsExitCode(0)) << Status->Describe();
+  EXPECT_EQ(ReadText(Output), Line);
+}
+
+// --- Stop signals at the start
+// --------------------------------------------------------------------
+
+// Signals from the start on: never a game killed by the signal, always the end of closing. The
+// game's own code runs only once the dynamic loader has mapped its libraries (milliseconds:
+// Debian's SDL2 brings some fifty), and until then a signal does what the system does by
+// default, whatever the game; so the first delays are sent to a game started with the stop
+// signals held back (blocked), as a starting process may leave them, which the game must take
+// from its first instruction on. The later ones meet its start, its connecting and its window.
+TEST(EarlyStopSignals, EndTheGameAsClosingDoesAndNeverKillIt) {
+  const VirtualDisplay Display{1600, 1000};
+  const TemporaryDirectory Directory;  // no pictures: the game's own
+  struct Moment {
+    int Milliseconds;
+    bool HeldBack;
+    int Runs;
+  };
+  for (const Moment When : {Moment{0, true, 10}, Moment{1, true, 10}, Moment{2, true, 10},
+                            Moment{5, true, 10}, Moment{10, true, 10}, Moment{100, false, 5},
+                            Moment{200, false, 5}, Moment{400, false, 5}}) {
+    for (int Run = 0; Run < When.Runs; ++Run) {
+      LaunchOptions Options;
+      Options.Arguments = {GameExecutable().string()};
+      Options.WorkingDirectory = Directory.Path();
+      Options.OutputFile = Directory.Path() / "output";
+      Options.Environment = {{"DISPLAY", Display.Name()},
+                             {"WAYLAND_DISPLAY", std::nullopt},
+                             {"SDL_VIDEODRIVER", std::nullopt}};
+      if (When.HeldBack) {
+        Options.BlockedSignals = {SIGTERM, SIGINT, SIGHUP};
+      }
+      ChildProcess Game(Options);
+      std::this_thread::sleep_for(std::chrono::milliseconds(When.Milliseconds));
+      kill(Game.Pid(), SIGTERM);
+      const auto Status = Game.WaitForExit(Patience);
+      ASSERT_TRUE(Status.has_value()) << When.Milliseconds << " ms: the game did not end";
+      EXPECT_TRUE(Status->IsExitCode(0))
+          << When.Milliseconds << " ms, run " << Run + 1 << ": " << Status->Describe() << "; "
+          << ReadText(Options.OutputFile);
+    }
+  }
+}
+
+// Started by nohup, which has it ignore SIGHUP: a hang-up leaves the game playing.
+TEST_F(WindowTest, NohupKeepsTheGameThroughAHangUp) {
+  UseDefaultPictures();
+  Wrapper = {"nohup"};
+  StartGame();
+  GameWindow();
+  kill(Game->Pid(), SIGHUP);
+  std::this_thread::sleep_for(StopWithin);
+  ASSERT_FALSE(Exited()) << GameState();
+  kill(Game->Pid(), SIGTERM);
+  EXPECT_TRUE(WaitForExit().IsExitCode(0)) << GameState();
+}
+
+// --- Writing that fails
+// ---------------------------------------------------------------------------
+
+// The two ends of a pipe whose reader has gone: writing to it fails with EPIPE (or SIGPIPE).
+class PipeWithoutReader {
+ public:
+  PipeWithoutReader() {
+    std::array<int, 2> Ends{};
+    if (pipe2(Ends.data(), O_CLOEXEC) != 0) {
+      throw std::runtime_error("cannot make a pipe");
+    }
+    close(Ends[0]);
+    FWriteEnd = Ends[1];
+  }
+  PipeWithoutReader(const PipeWithoutReader&) = delete;
+  PipeWithoutReader& operator=(const PipeWithoutReader&) = delete;
+  ~PipeWithoutReader() { close(FWriteEnd); }
+  [[nodiscard]] int WriteEnd() const { return FWriteEnd; }
+
+ private:
+  int FWriteEnd = -1;
+};
+
+// The error line cannot be written: the box still says it, and the game ends with 1.
+TEST_F(WindowTest, AnErrorIsShownWhenStandardErrorIsAPipeWithoutReader) {
+  UseDefaultPictures({"fimbo.bmp"});
+  const PipeWithoutReader Closed;
+  GameStandardError = Closed.WriteEnd();
+  StartGame();
+  const WindowId Box = MessageBox();
+  EXPECT_TRUE(WaitForMessage("Unable to open file \"fimbo.bmp\""));
+  DismissMessageBox(Box);
+  EXPECT_TRUE(WaitForExit().IsExitCode(1)) << GameState();
+}
+
+TEST(WritingFails, StandardErrorAPipeWithoutReaderAndNoDisplayEndsWithExitCode1) {
+  const TemporaryDirectory Directory;
+  std::ofstream(Directory.Path() / "pozadie.bmp") << "not a picture\n";
+  const PipeWithoutReader Closed;
+  LaunchOptions Options;
+  Options.Arguments = {GameExecutable().string()};
+  Options.WorkingDirectory = Directory.Path();
+  Options.StandardError = Closed.WriteEnd();
+  Options.Environment = {{"DISPLAY", std::nullopt},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"SDL_VIDEODRIVER", std::nullopt}};
+  const ExitStatus Status = RunToEnd(Options, Patience);
+  EXPECT_TRUE(Status.IsExitCode(1)) << Status.Describe();
+}
+
+struct UnwritableAnswer {
+  const char* Name;
+  const char* Option;
+  bool ToAPipe;        // a pipe without reader; else /dev/full
+  const char* Reason;  // the system's, as the game says it
+};
+
+class UnwritableAnswers : public ::testing::TestWithParam<UnwritableAnswer> {};
+
+// As the standard tools do: one line on standard error, a code that is not 0.
+TEST_P(UnwritableAnswers, AreSaidInOneLineAndEndWithExitCode1) {
+  const UnwritableAnswer& Case = GetParam();
+  const TemporaryDirectory Directory;
+  const PipeWithoutReader Closed;
+  const int Full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(Full, 0);
+  LaunchOptions Options;
+  Options.Arguments = {GameExecutable().string(), Case.Option};
+  Options.WorkingDirectory = Directory.Path();
+  Options.OutputFile = Directory.Path() / "errors";
+  Options.StandardOutput = Case.ToAPipe ? Closed.WriteEnd() : Full;
+  const ExitStatus Status = RunToEnd(Options, Patience);
+  close(Full);
+  EXPECT_TRUE(Status.IsExitCode(1)) << Status.Describe();
+  EXPECT_EQ(ReadText(Options.OutputFile),
+            std::string("fimbo: cannot write to standard output: ") + Case.Reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableAnswers,
+    ::testing::Values(
+        UnwritableAnswer{"HelpToAFullDisk", "--help", false, "No space left on device"},
+        UnwritableAnswer{"VersionToAFullDisk", "--version", false, "No space left on device"},
+        UnwritableAnswer{"HelpToAPipeWithoutReader", "--help", true, "Broken pipe"},
+        UnwritableAnswer{"VersionToAPipeWithoutReader", "--version", true, "Broken pipe"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- What failed, where the display works
+// ---------------------------------------------------------
+
+struct DisplayWorksCase {
+  const char* Name;
+  std::vector<std::pair<std::string, std::optional<std::string>>> Environment;
+  std::vector<std::string> Wrapper;
+  bool Box;  // whether the error box comes: SDL shows it without its video
+  const char* Message;
+};
+
+class DisplayWorks : public WindowTest, public ::testing::WithParamInterface<DisplayWorksCase> {};
+
+// The reason is what failed, not a display that cannot be reached; one line on standard error.
+TEST_P(DisplayWorks, WhatFailedIsSaidInOneLine) {
+  const DisplayWorksCase& Case = GetParam();
+  UseDefaultPictures();
+  GameEnvironment = Case.Environment;
+  Wrapper = Case.Wrapper;
+  StartGame();
+  if (Case.Box) {
+    const WindowId Box = MessageBox();
+    EXPECT_TRUE(WaitForMessage(Case.Message)) << "the box does not say " << Case.Message;
+    DismissMessageBox(Box);
+  }
+  EXPECT_TRUE(WaitForExit().IsExitCode(1)) << GameState();
+  EXPECT_EQ(GameOutput(), std::string(Case.Message) + "\n");
+  EXPECT_FALSE(FindGameWindow().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayWorks,
+    ::testing::Values(DisplayWorksCase{"NoSuchVideoDriver",
+                                       {{"SDL_VIDEODRIVER", "bogus"}},
+                                       {},
+                                       true,
+                                       "Cannot open the game window: the video driver \"bogus\" "
+                                       "(SDL_VIDEODRIVER) does not start: bogus not available"},
+                      DisplayWorksCase{"WaylandWithoutAWaylandDisplay",
+                                       {{"SDL_VIDEODRIVER", "wayland"},
+                                        {"WAYLAND_DISPLAY", std::nullopt},
+                                        {"XDG_RUNTIME_DIR", "/nonexistent"}},
+                                       {},
+                                       true,
+                                       "Cannot open the game window: the video driver \"wayland\" "
+                                       "(SDL_VIDEODRIVER) does not start: wayland not available"},
+                      DisplayWorksCase{
+                          "FileDescriptorsRunOut",
+                          {},
+                          {"prlimit", "--nofile=4"},
+                          false,
+                          "Cannot open the game window: the program has run out of file "
+                          "descriptors (ulimit -n)"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// An authority file of MIT-MAGIC-COOKIE-1 for every display (FamilyWild).
+void WriteAuthority(const std::filesystem::path& Path, char Fill) {
+  std::string Bytes;
+  auto Field = [&Bytes](const std::string& Text) {
+    Bytes += static_cast<char>(Text.size() >> 8U);
+    Bytes += static_cast<char>(Text.size() & 0xFFU);
+    Bytes += Text;
+  };
+  Bytes += "\xFF\xFF";
+  Field("");
+  Field("");
+  Field("MIT-MAGIC-COOKIE-1");
+  Field(std::string(16, Fill));
+  std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+// Xlib says why the server refused (once), then the game says what it could not do (once).
+TEST(BadCookie, XlibsReasonAndTheGamesLineComeOnceEach) {
+  const TemporaryDirectory Directory;
+  WriteAuthority(Directory.Path() / "server", 'a');
+  WriteAuthority(Directory.Path() / "game", 'b');
+  const VirtualDisplay Display{1600, 1000, {"-auth", (Directory.Path() / "server").string()}};
+  LaunchOptions Options;
+  Options.Arguments = {GameExecutable().string()};
+  Options.WorkingDirectory = Directory.Path();
+  Options.OutputFile = Directory.Path() / "output";
+  Options.Environment = {{"DISPLAY", Display.Name()},
+                         {"XAUTHORITY", (Directory.Path() / "game").string()},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"SDL_VIDEODRIVER", std::nullopt}};
+  const ExitStatus Status = RunToEnd(Options, Patience);
+  EXPECT_TRUE(Status.IsExitCode(1)) << Status.Describe();
+  const std::string Wrote = ReadText(Options.OutputFile);
+  EXPECT_EQ(Wrote,
+            "Invalid MIT-MAGIC-COOKIE-1 key\nCannot open the game window: cannot connect "
+            "to the display \"" +
+                Display.Name() + "\"\n");
+}
+
+// --- Pictures named as on Windows ---------------------------------------------------------------
+
+// Archives from Windows often carry the names in upper case: the game plays them, as the
+// Windows build does, not its own.
+TEST_F(WindowTest, PlaysThePicturesNamedInAnotherCase) {
+  const GamePictures Pictures{PlacePattern(Playfield.Width, Playfield.Height),
+                              Sprite(FigureSize, FigureSize, FigureColour),
+                              bmp::Image(KeyWidth, KeyHeight, KeyColour)};
+  Pictures.WriteTo(Directory.Path());
+  for (const auto& [Written, Renamed] :
+       std::vector<std::pair<std::string, std::string>>{{"pozadie.bmp", "POZADIE.BMP"},
+                                                        {"fimbo.bmp", "FIMBO.BMP"},
+                                                        {"kluc0.bmp", "KLUC0.BMP"},
+                                                        {"kluc1.bmp", "KLUC1.BMP"},
+                                                        {"kluc2.bmp", "Kluc2.Bmp"},
+                                                        {"kluc3.bmp", "KLUC3.bmp"}}) {
+    std::filesystem::rename(Directory.Path() / Written, Directory.Path() / Renamed);
+  }
+  StartGame();
+  const WindowId Window = GameWindow();
+  const bmp::Image Expected = ClientArea(StartFrame(Pictures.Pozadie, Pictures.Fimbo),
+                                         WindowPlace.Width, WindowPlace.Height);
+  const int KeysReach = KeysLowestTop + KeyHeight + 1;
+  const Differences Below = WaitForPixels(Window, Expected, {0, KeysReach, 800, 600 - KeysReach});
+  EXPECT_EQ(Below.Count, 0) << Below.FirstFew;
+}
 
 }  // namespace
 }  // namespace window_test

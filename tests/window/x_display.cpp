@@ -129,7 +129,7 @@ std::string TextOfRequest(const unsigned char* Request, std::size_t Length) {
 
 // ---------------------------------------------------------------------------------------------
 
-VirtualDisplay::VirtualDisplay(int Width, int Height) {
+VirtualDisplay::VirtualDisplay(int Width, int Height, const std::vector<std::string>& Options) {
   std::array<int, 2> Pipe{};
   if (pipe2(Pipe.data(), O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
@@ -143,6 +143,7 @@ VirtualDisplay::VirtualDisplay(int Width, int Height) {
                         "3",         "-screen",
                         "0",         std::to_string(Width) + "x" + std::to_string(Height) + "x24",
                         "-nolisten", "tcp"};
+    Server.Arguments.insert(Server.Arguments.end(), Options.begin(), Options.end());
     Server.InheritedDescriptor = Pipe[1];
     FServer = std::make_unique<ChildProcess>(Server);
   }

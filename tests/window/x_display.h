@@ -23,8 +23,9 @@ using WindowId = unsigned long;
 // put them, and the keyboard focus goes where a test sets it.
 class VirtualDisplay {
  public:
-  // Throws std::runtime_error when the server is not up within 10 s.
-  VirtualDisplay(int Width, int Height);
+  // Throws std::runtime_error when the server is not up within 10 s. Options go to Xvfb
+  // ("-auth", FILE: only clients that have a cookie of FILE's may connect).
+  VirtualDisplay(int Width, int Height, const std::vector<std::string>& Options = {});
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
   ~VirtualDisplay();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -197,8 +198,10 @@ TEST_F(PictureDirectory, AFileLoadedAgainSharesItsPixelsUntilOneBitmapIsWritten)
   Field.Canvas.Draw(0, 0, First);
   EXPECT_EQ(Field.Scanlines(), First.Scanlines());
 
-  // A file written anew is decoded anew; what was loaded before stays as it was.
+  // A file written anew (another time) is decoded anew; what was loaded before stays as it was.
+  const auto Written = std::filesystem::last_write_time(Path);
   bmp::Write24(Path, bmp::Image(3, 2, {255, 0, 0}));
+  std::filesystem::last_write_time(Path, Written + std::chrono::seconds(1));
   TBitmap Third;
   Third.LoadFromFile(Path);
   EXPECT_EQ(Third.Canvas.Pixels(0, 0), RGBToColor(255, 0, 0));

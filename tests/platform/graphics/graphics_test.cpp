@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -355,6 +357,110 @@ class LoadFromFile : public testing::Test {
  private:
   std::filesystem::path FSavedDirectory;
 };
+
+// --- Names in any case, as on Windows --------------------------------------------------------
+
+TEST_F(LoadFromFile, FindsAFileByItsNameInAnotherCase) {
+  bmp::Write24("KLUC0.BMP", GoodImage());
+  bmp::Write24("Kluc1.Bmp", GoodImage());
+  for (const char* Name : {"kluc0.bmp", "kluc1.bmp", "Kluc0.bmp"}) {
+    SCOPED_TRACE(Name);
+    TBitmap Bitmap;
+    ASSERT_NO_THROW(Bitmap.LoadFromFile(Name));
+    EXPECT_EQ(Bitmap.Scanlines(), ColorsOf(GoodImage()));
+  }
+  TBitmap Bitmap;
+  ASSERT_NO_THROW(Bitmap.LoadFromFile((Directory / "kluc0.bmp").string()));  // with a directory
+  EXPECT_EQ(Bitmap.Scanlines(), ColorsOf(GoodImage()));
+}
+
+TEST_F(LoadFromFile, TheExactNameWinsOverTheSameNameInAnotherCase) {
+  bmp::Write24("GOOD.BMP", bmp::Image(1, 1, {9, 9, 9}));
+  TBitmap Exact;
+  Exact.LoadFromFile("good.bmp");
+  EXPECT_EQ(Exact.Scanlines(), ColorsOf(GoodImage()));
+  TBitmap Other;
+  Other.LoadFromFile("GOOD.BMP");
+  EXPECT_EQ(Other.Width(), 1);
+}
+
+TEST_F(LoadFromFile, TwoNamesInAnotherCaseAreAnErrorNamingBoth) {
+  bmp::Write24("PIC.BMP", GoodImage());
+  bmp::Write24("Pic.bmp", GoodImage());
+  TBitmap Bitmap;
+  try {
+    Bitmap.LoadFromFile("pic.bmp");
+    ADD_FAILURE() << "loaded";
+  } catch (const EAmbiguousFileName& Error) {
+    EXPECT_STREQ(Error.what(),
+                 "Cannot tell which file is \"pic.bmp\": \"PIC.BMP\" and \"Pic.bmp\" differ only "
+                 "in case");
+  }
+  EXPECT_EQ(Bitmap.Width(), 0);
+}
+
+// The file is named as it is on disk.
+TEST_F(LoadFromFile, AFileFoundInAnotherCaseIsNamedAsItIs) {
+  bmp::WriteBytes("NOTES.BMP", Text("just some words\n"));
+  TBitmap Bitmap;
+  try {
+    Bitmap.LoadFromFile("notes.bmp");
+    ADD_FAILURE() << "loaded";
+  } catch (const EInvalidGraphic& Error) {
+    EXPECT_STREQ(Error.what(), "Wrong image format: \"NOTES.BMP\"");
+  }
+}
+
+// --- Each file read once ------------------------------------------------------------------------
+
+// Counts the files LoadFromFile opens, by name, while it lives.
+class OpenCounter {
+ public:
+  OpenCounter()
+      : FPrevious(SetFileOpenHook([this](const std::string& FileName) { ++FOpened[FileName]; })) {}
+  OpenCounter(const OpenCounter&) = delete;
+  OpenCounter& operator=(const OpenCounter&) = delete;
+  ~OpenCounter() { SetFileOpenHook(FPrevious); }
+  [[nodiscard]] const std::map<std::string, int>& Opened() const { return FOpened; }
+
+ private:
+  std::map<std::string, int> FOpened;
+  TFileOpenHook FPrevious;
+};
+
+// As the ten keys load the four frames: opened once, by whatever name in any case.
+TEST_F(LoadFromFile, AFileLoadedByManyBitmapsIsOpenedOnce) {
+  bmp::Write24("KEY.BMP", GoodImage());
+  const OpenCounter Counter;
+  std::array<TBitmap, 11> Bitmaps;
+  for (std::size_t I = 0; I < Bitmaps.size(); ++I) {
+    Bitmaps.at(I).LoadFromFile(I < 10 ? "key.bmp" : "KEY.BMP");
+  }
+  EXPECT_EQ(Counter.Opened(), (std::map<std::string, int>{{"KEY.BMP", 1}}));
+  for (const TBitmap& Bitmap : Bitmaps) {
+    EXPECT_EQ(Bitmap.Scanlines(), ColorsOf(GoodImage()));
+  }
+}
+
+// Once no bitmap holds its pixels, or once it shows another size or time, it is read again.
+TEST_F(LoadFromFile, AFileIsReadAgainWhenNothingHoldsItOrItChanged) {
+  const OpenCounter Counter;
+  {
+    TBitmap Gone;
+    Gone.LoadFromFile("good.bmp");
+  }
+  TBitmap First;
+  First.LoadFromFile("good.bmp");
+  EXPECT_EQ(Counter.Opened().at("good.bmp"), 2);
+  const auto Written = std::filesystem::last_write_time("good.bmp");
+  bmp::Write24("good.bmp", bmp::Image(3, 2, {7, 7, 7}));
+  std::filesystem::last_write_time("good.bmp", Written + std::chrono::seconds(1));
+  TBitmap Second;
+  Second.LoadFromFile("good.bmp");
+  EXPECT_EQ(Counter.Opened().at("good.bmp"), 3);
+  EXPECT_EQ(Second.Canvas.Pixels(0, 0), RGBToColor(7, 7, 7));
+  EXPECT_EQ(First.Scanlines(), ColorsOf(GoodImage()));
+}
 
 TEST_F(LoadFromFile, ReadsA24BitFileTopRowFirst) {
   TBitmap Bitmap;

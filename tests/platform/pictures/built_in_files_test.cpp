@@ -98,6 +98,25 @@ TEST_F(PictureRule, ADirectoryOfAPicturesNameIsThePlayers) {
   EXPECT_THROW(Bitmap.LoadFromFile(Names[1]), EFOpenError);
 }
 
+// Names in another case are the player's too, as Windows takes them: those found are read,
+// the first one missing is named, and the built-in files stay out.
+TEST_F(PictureRule, NamesInAnotherCaseCountAsThePlayers) {
+  bmp::WriteBytes("A.BMP", Picture(20));
+  bmp::WriteBytes("b.Bmp", Picture(21));
+  EXPECT_FALSE(UseBuiltInFilesWhenNoneOnDisk(BuiltIn));
+  TBitmap Bitmap;
+  Bitmap.LoadFromFile(Names[0]);
+  EXPECT_EQ(Bitmap.Canvas.Pixels(0, 0) & 0xFFU, 20U);
+  Bitmap.LoadFromFile(Names[1]);
+  EXPECT_EQ(Bitmap.Canvas.Pixels(0, 0) & 0xFFU, 21U);
+  try {
+    Bitmap.LoadFromFile(Names[2]);
+    ADD_FAILURE() << "loaded";
+  } catch (const EFOpenError& Error) {
+    EXPECT_STREQ(Error.what(), "Unable to open file \"c.bmp\"");
+  }
+}
+
 // Each call decides afresh: built-in files once in use are dropped when the directory has
 // pictures of its own at the next call.
 TEST_F(PictureRule, EachCallDecidesAfresh) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,27 @@ TEST_P(Options, AnswerOrLetTheGameRun) {
 }
 
 const std::string UsageText(Usage);
+
+// A standard output that takes nothing, as /dev/full or a pipe whose reader has gone.
+class TRefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type /*Character*/) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char* /*Text*/, std::streamsize /*Count*/) override { return 0; }
+};
+
+TEST(Options, AnAnswerThatCannotBeWrittenIsSaidOnceAndEndsWithExitCode1) {
+  for (const std::string_view Option : {"--help", "--version"}) {
+    SCOPED_TRACE(Option);
+    TRefusingBuffer Refusing;
+    std::ostream Out(&Refusing);
+    std::ostringstream Err;
+    const std::vector<std::string_view> Arguments{Option};
+    EXPECT_EQ(AnswerOptions(Arguments, Texts, Out, Err), 1);
+    const std::string Said = Err.str();
+    EXPECT_EQ(Said.rfind("fimbo: cannot write to standard output", 0), 0U) << Said;
+    EXPECT_EQ(std::count(Said.begin(), Said.end(), '\n'), 1) << Said;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Options,

@@ -4,7 +4,7 @@
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { encode24, picture, set } from './bmp.js';
+import { encode24, picture, placePattern, set, sprite } from './bmp.js';
 import { waitFor } from './browser.js';
 
 export const PictureNames = ['pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp',
@@ -17,6 +17,13 @@ export const MessageBoxTitle = 'Fimbo';
 function recorder() {
   const Record = { frames: [], boxes: [], pending: null };
   window.fimboRecord = Record;
+  // What the page's Content-Security-Policy refused (Firefox's own /favicon.ico aside).
+  window.fimboRefused = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    if (!/\/favicon\.ico$/.test(event.blockedURI)) {
+      window.fimboRefused.push(`${event.violatedDirective} ${event.blockedURI}`);
+    }
+  });
   const Put = CanvasRenderingContext2D.prototype.putImageData;
   const isWhite = (image, left, top) => {
     const Data = image.data;
@@ -178,6 +185,50 @@ export class GamePage {
     });
   }
 
+  // The page's parts as shown: the boxes ({ left, top, right, bottom, width, height }) of the
+  // title, the framed playfield (stage), the room it may take, the texts (info) and the pad
+  // (null where not shown); the frame's width; the least font size of any text shown; the
+  // window's size and whether the page scrolls.
+  async layout() {
+    return this.page.evaluate(() => {
+      const box = (element) => {
+        if (getComputedStyle(element).display === 'none') {
+          return null;
+        }
+        const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
+        return { left, top, right, bottom, width, height };
+      };
+      const byId = (id) => box(document.getElementById(id));
+      let Smallest = Infinity;
+      const Texts = document.querySelectorAll('h1, #info p, #info .button, #title button');
+      for (const Text of Texts) {
+        if (box(Text) !== null && Text.getBoundingClientRect().width > 0 &&
+          Text.textContent.trim() !== '') {
+          Smallest = Math.min(Smallest, parseFloat(getComputedStyle(Text).fontSize));
+        }
+      }
+      // The title's box, its contents included (a heading or button that overflows it).
+      const Title = byId('title');
+      for (const Part of document.querySelectorAll('#title > *')) {
+        const Found = box(Part);
+        if (Found !== null && Found.width > 0) {
+          Title.left = Math.min(Title.left, Found.left);
+          Title.top = Math.min(Title.top, Found.top);
+          Title.right = Math.max(Title.right, Found.right);
+          Title.bottom = Math.max(Title.bottom, Found.bottom);
+        }
+      }
+      Title.width = Title.right - Title.left;
+      Title.height = Title.bottom - Title.top;
+      return { title: Title, stage: byId('stage'), room: byId('room'),
+        info: byId('info'), pad: byId('pad'),
+        frame: parseFloat(getComputedStyle(document.getElementById('stage')).borderTopWidth),
+        smallestText: Smallest, windowWidth: window.innerWidth, windowHeight: window.innerHeight,
+        scrollsX: document.documentElement.scrollWidth > window.innerWidth,
+        scrollsY: document.documentElement.scrollHeight > window.innerHeight };
+    });
+  }
+
   // The touch pad's keys as shown ({ Left: { x, y, width, height }, ... } by their labels,
   // x and y the middle), or null when the pad is not shown.
   async padKeys() {
@@ -221,6 +272,36 @@ export class GamePage {
     return Code === '' ? null : Number(Code);
   }
 
+  // Why the game ended, as the page says it: 'won', 'closed', 'failed' or 'refused' (chosen
+  // files refused unread).
+  async waitForEndReason() {
+    return waitFor(() => this.page.$eval('#state', (state) => state.dataset.endReason ?? null),
+      'the end of the game');
+  }
+
+  // The page's message as a player sees it: its text, whether it lies over the playfield (it
+  // covers the canvas's middle and its corners), its text's size in CSS pixels, and the
+  // labels of the buttons shown with it.
+  async shownMessage() {
+    return this.page.evaluate(() => {
+      const Message = document.getElementById('message');
+      const Canvas = document.getElementById('canvas').getBoundingClientRect();
+      const Box = Message.getBoundingClientRect();
+      const Points = [[0.5, 0.5], [0.02, 0.02], [0.98, 0.02], [0.02, 0.98], [0.98, 0.98]];
+      const Over = !Message.hidden && Points.every(([X, Y]) => Message.contains(
+        document.elementFromPoint(Canvas.left + Canvas.width * X, Canvas.top + Canvas.height * Y)));
+      const Inside = Box.left >= 0 && Box.top >= 0 && Box.right <= window.innerWidth + 0.5 &&
+        Box.bottom <= window.innerHeight + 0.5;
+      const Buttons = [...Message.querySelectorAll('button, .button')]
+        .filter((button) => !button.hidden && button.getBoundingClientRect().width > 0)
+        .map((button) => button.textContent);
+      return { text: Message.hidden ? '' : document.getElementById('state').textContent,
+        over: Over, inside: Inside,
+        fontSize: parseFloat(getComputedStyle(document.getElementById('state')).fontSize),
+        buttons: Buttons };
+    });
+  }
+
   async stateText() {
     return this.page.$eval('#state', (state) => (state.hidden ? '' : state.textContent));
   }
@@ -244,6 +325,12 @@ export class GamePage {
     await Chooser.uploadFile(...Paths);
   }
 
+  // Chooses these files (paths) in the page's file chooser.
+  async chooseFiles(paths) {
+    const Chooser = await this.page.$('#pictures');
+    await Chooser.uploadFile(...paths);
+  }
+
   async close() {
     await this.page.close();
     for (const Directory of this.directories) {
@@ -257,4 +344,13 @@ export class GamePage {
 export function pictureFiles({ pozadie, fimbo, kluc }) {
   return { 'pozadie.bmp': pozadie, 'fimbo.bmp': fimbo, 'kluc0.bmp': kluc, 'kluc1.bmp': kluc,
     'kluc2.bmp': kluc, 'kluc3.bmp': kluc };
+}
+
+// Pictures whose game is won at its first tick: a figure this big with key frames this big,
+// so that every key covers the figure's catch point (600, 320) from the start.
+export function wonAtFirstTick() {
+  const Pozadie = placePattern(800, 600);
+  const Fimbo = sprite(600, 560, [200, 60, 30]);
+  return { pozadie: Pozadie, fimbo: Fimbo, files: pictureFiles({ pozadie: Pozadie, fimbo: Fimbo,
+    kluc: sprite(399, 199, [250, 210, 0]) }) };
 }

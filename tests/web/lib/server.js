@@ -9,7 +9,8 @@ export const SiteDirectory = path.resolve(
   process.env.FIMBO_WEB_SITE ?? path.join(Here, '..', '..', '..', 'build', 'web', 'site'));
 
 // Starts serving SiteDirectory. Variant: { without: [names answered 404], replace: { name:
-// bytes } }. Resolves to { url, requests (every path asked for), close() }.
+// bytes }, down: no answers while true } (serveDirectory's). Resolves to { url, requests
+// (every path asked for), close() }.
 export function serveSite(variant = {}) {
   return serveDirectory(SiteDirectory, variant);
 }
