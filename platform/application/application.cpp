@@ -211,6 +211,7 @@ void TApplication::Initialize() {
   UseUtf8CharacterType();
   ReturnFreedMemory();
   EndProcessOnLostDisplay();
+  IgnoreClosingWindowsBadWindow();
   CatchStopSignals();
   SDL_SetMainReady();
   // The stop signals are the application's own (stop_signals.h), also while a box is up.

@@ -12,9 +12,12 @@ struct SDL_Window;
 // to the display (the server gone, the link broken, the client killed) ends the process at
 // once, from inside the failed call, with one line on standard error naming the display and
 // exit code 1. Nothing is torn down on that way: a dead connection cannot be closed in order.
-// Also keeps a BadWindow that SDL's wake-up of its event wait can meet while a window closes
-// from ending the program (every other protocol error is Xlib's as before).
 void EndProcessOnLostDisplay();
+
+// Called by Application.Initialize, before SDL's video starts: keeps a BadWindow that SDL's
+// wake-up of its event wait can meet while a window closes from ending the program (every
+// other protocol error is Xlib's as before).
+void IgnoreClosingWindowsBadWindow();
 
 // Called by the application when SDL's video has started (true) and when it has ended
 // (false): while the game holds a connection of its own, a lost one is said by the game, not

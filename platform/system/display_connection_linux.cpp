@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "system/display_connection.h"
+#include "system/game_process.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ void Write(const char* Text) {
   }
 }
 
-pid_t GamePid = 0;
 // Whether the game holds a connection of its own (SDL's video is up). Copied into a box's
 // child process when SDL forks it.
 std::atomic<bool> GameConnected{false};
@@ -62,7 +62,7 @@ std::atomic<bool> Reported{false};
 // its boxes from a child process of the game: that one ends silently when the game has a
 // connection of its own, which then fails too and says it.
 int OnLostConnection(Display* Connection) {
-  if (getpid() != GamePid && GameConnected) {
+  if (getpid() != GameProcess() && GameConnected) {
     _exit(1);
   }
   ReportLostAndEnd(Connection != nullptr ? DisplayString(Connection) : nullptr);
@@ -86,8 +86,11 @@ int OnRequestError(Display* Connection, XErrorEvent* Error) {
 }  // namespace
 
 void EndProcessOnLostDisplay() {
-  GamePid = getpid();
+  RememberGameProcess();
   XSetIOErrorHandler(OnLostConnection);
+}
+
+void IgnoreClosingWindowsBadWindow() {
   // Before SDL's video starts, which keeps the handler it finds and calls it.
   XlibErrorHandler = XSetErrorHandler(OnRequestError);
 }

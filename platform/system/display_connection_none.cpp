@@ -8,6 +8,8 @@
 
 void EndProcessOnLostDisplay() {}
 
+void IgnoreClosingWindowsBadWindow() {}
+
 void SetGameConnected(bool /*Connected*/) {}
 
 struct TDisplayWatch::TState {};

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "system/game_process.h"
 #include "system/stop_signals.h"
 
 namespace {
@@ -23,7 +24,7 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 
 constexpr std::array<int, 3> StopSignals{SIGTERM, SIGINT, SIGHUP};
 
-pid_t GamePid = 0;
+bool Caught = false;
 // Expires StopBoundMilliseconds after the first stop signal, with SIGALRM.
 timer_t StopBound{};
 bool StopBoundMade = false;
@@ -34,7 +35,7 @@ bool StopBoundMade = false;
 void InChildProcess() {
   if (ExitCodeNow >= 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != GamePid) {
+    if (getppid() != GameProcess()) {
       _exit(ExitCodeNow);
     }
   }
@@ -83,10 +84,11 @@ void Install(int Signal, void (*Handler)(int), bool KeepIgnored) {
 }  // namespace
 
 void CatchStopSignals() {
-  if (GamePid != 0) {
+  if (Caught) {
     return;
   }
-  GamePid = getpid();
+  Caught = true;
+  RememberGameProcess();
   pthread_atfork(nullptr, nullptr, InChildProcess);
   std::signal(SIGPIPE, SIG_IGN);
   sigevent Expiry{};
