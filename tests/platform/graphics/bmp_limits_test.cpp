@@ -56,18 +56,31 @@ class PictureDirectory : public testing::Test {
   std::filesystem::path FDirectory;
 };
 
-// The process's peak resident memory (VmHWM), in bytes, since the last ResetResidentPeak.
-void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-std::int64_t ResidentPeak() {
+// A figure of /proc/self/status (VmRSS, VmHWM), in bytes.
+std::int64_t StatusFigure(const std::string& Name) {
   std::ifstream Status("/proc/self/status");
   std::string Line;
   while (std::getline(Status, Line)) {
-    if (Line.rfind("VmHWM:", 0) == 0) {
-      return std::stoll(Line.substr(6)) * 1024;
+    if (Line.rfind(Name + ":", 0) == 0) {
+      return std::stoll(Line.substr(Name.size() + 1)) * 1024;
     }
   }
-  throw std::runtime_error("no VmHWM in /proc/self/status");
+  throw std::runtime_error("no " + Name + " in /proc/self/status");
 }
+
+// Resident memory taken since it was made: the peak (VmHWM, reset when made) less what was
+// resident then, so the sanitizers' and the test program's own memory count for nothing.
+class TResidentPeak {
+ public:
+  TResidentPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    AtStart = StatusFigure("VmRSS");
+  }
+  [[nodiscard]] std::int64_t Taken() const { return StatusFigure("VmHWM") - AtStart; }
+
+ private:
+  std::int64_t AtStart = 0;
+};
 
 Fields Header(std::int32_t Width, std::int32_t Height, int Bits, std::uint32_t Compression) {
   Fields File;
@@ -139,7 +152,7 @@ class OversizedPicture : public PictureDirectory, public testing::WithParamInter
 TEST_P(OversizedPicture, IsRefusedNamingTheFileWithoutTakingItsClaim) {
   const std::string Path = PathOf("kluc0.bmp");
   GetParam().Write(Path);
-  ResetResidentPeak();
+  const TResidentPeak Peak;
   TBitmap Bitmap;
   try {
     Bitmap.LoadFromFile(Path);
@@ -149,7 +162,7 @@ TEST_P(OversizedPicture, IsRefusedNamingTheFileWithoutTakingItsClaim) {
   }
   EXPECT_EQ(Bitmap.Width(), 0);
   // The claims are of 1 GiB and more; the files themselves are at most 2.5 MB.
-  EXPECT_LT(ResidentPeak(), 64 * MegaByte);
+  EXPECT_LT(Peak.Taken(), 64 * MegaByte);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OversizedPicture, testing::ValuesIn(OversizedCases()),
