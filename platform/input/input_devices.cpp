@@ -1,6 +1,32 @@
 #include "input/input_devices.h"
 
+#include <SDL_timer.h>
+
 #include "input/arrow_event.h"
+#include "input/controller_start.h"
+
+void TInputDevices::Open() {
+  WatchForControllers();
+  if (ControllersMayStart()) {
+    static_cast<void>(Controllers.Open());
+  } else {
+    FStartPending = true;
+  }
+}
+
+void TInputDevices::Close() {
+  Controllers.Close();
+  FStartPending = false;
+  StopWatchingForControllers();
+}
+
+bool TInputDevices::ReadWhenDue() {
+  if (FStartPending && ControllersMayStart()) {
+    FStartPending = false;
+    static_cast<void>(Controllers.Open());
+  }
+  return Controllers.ReadDevicesWhenDue(SDL_GetTicks64());
+}
 
 void TInputDevices::Handle(const SDL_Event& Event, const TArrowSink& Send) {
   if (const std::optional<TArrowChange> Change = ArrowOfEvent(Event)) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <SDL_events.h>
-#include <SDL_timer.h>
 
 #include "input/game_controller.h"
 
@@ -13,18 +12,19 @@ class TInputDevices {
   using TArrowSink = TGameControllers::TArrowSink;
 
   // Called by the application once its video is open: opens the game controllers (see
-  // TGameControllers::Open). The game plays on without them when they cannot start.
-  void Open() { static_cast<void>(Controllers.Open()); }
+  // TGameControllers::Open), or, where they may not start yet (controller_start.h), has
+  // ReadWhenDue open them once they may. The game plays on without them when they cannot start.
+  void Open();
 
   // Called by the application before SDL ends: closes the controllers.
-  void Close() { Controllers.Close(); }
+  void Close();
 
   // Called by the event wait each time it wakes, before the events are handled: the devices'
   // changes since the last call, queued as events.
   static void Read() { TGameControllers::ReadDevices(); }
   // Called by the event wait each time it wakes: the same, only when due
   // (TGameControllers::ReadDevicesWhenDue). Returns whether they were read.
-  bool ReadWhenDue() { return Controllers.ReadDevicesWhenDue(SDL_GetTicks64()); }
+  bool ReadWhenDue();
 
   // Called by the event loop for every event the window system does not take: a device's
   // arrow goes to Send; any other event is ignored.
@@ -35,4 +35,6 @@ class TInputDevices {
 
  private:
   TGameControllers Controllers;
+  // Open was called and the controllers wait to start.
+  bool FStartPending = false;
 };

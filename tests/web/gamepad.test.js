@@ -10,20 +10,28 @@ import { FloorY, heldThenLetGo, movingSteps, openSteeringGame, positions,
   waitForStandstill } from './lib/steering.js';
 
 // Runs in the page before its scripts: a pad in the standard layout (17 buttons, 4 axes),
-// plugged in from the start when connected. window.fimboPad.set(changes) changes it as the
-// browser would (a new timestamp); plug() and unplug() send the browser's events.
+// plugged in from the start when connected. As in a browser, a pad plugged in before the page
+// loaded is shown to it (navigator.getGamepads, a gamepadconnected event) only once one of its
+// buttons is pressed. window.fimboPad.set(changes) changes it as the browser would (a new
+// timestamp); plug() and unplug() send the browser's events. window.fimboPad.asked counts the
+// page's calls of navigator.getGamepads.
 function stubGamepads(connected) {
   const Pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
     mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
     buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
   let plugged = connected;
-  navigator.getGamepads = () => (plugged ? [Pad] : []);
+  let shown = false;
+  navigator.getGamepads = () => {
+    window.fimboPad.asked += 1;
+    return plugged && shown ? [Pad] : [];
+  };
   const announce = (type) => {
     const Event_ = new Event(type);
     Object.defineProperty(Event_, 'gamepad', { value: Pad });
     window.dispatchEvent(Event_);
   };
   window.fimboPad = {
+    asked: 0,
     set({ buttons = {}, axes = {} }) {
       for (const [Index, Pressed] of Object.entries(buttons)) {
         Pad.buttons[Index] = { pressed: Pressed, touched: Pressed, value: Pressed ? 1 : 0 };
@@ -32,9 +40,14 @@ function stubGamepads(connected) {
         Pad.axes[Index] = Value;
       }
       Pad.timestamp += 1;
+      if (plugged && !shown && Pad.buttons.some((Button) => Button.pressed)) {
+        shown = true;
+        announce('gamepadconnected');
+      }
     },
     plug() {
       plugged = true;
+      shown = true;
       Pad.connected = true;
       announce('gamepadconnected');
     },
@@ -63,6 +76,15 @@ describe('a gamepad', () => {
 
   const set = (changes) => game.page.evaluate((c) => window.fimboPad.set(c), changes);
 
+  // A player wakes a pad plugged in before the page loaded with a press that only shows it
+  // to the page (the browser reports it already held, so it steers nothing): A, then let go.
+  async function showThePad() {
+    await set({ buttons: { [A]: true } });
+    await game.waitForFrames((await game.frames()).length + 3, 'three ticks');
+    await set({ buttons: { [A]: false } });
+    await game.waitForFrames((await game.frames()).length + 3, 'three ticks');
+  }
+
   async function holdRightAndLetGo(press, letGo) {
     await set(press);
     await waitFor(async () => (await positions(game)).at(-1)[0] >= 66, 'x 66 (11 ticks)');
@@ -74,9 +96,15 @@ describe('a gamepad', () => {
     assert.deepEqual(Moving, heldThenLetGo(Math.max(...Moving)), `steps per tick: ${Steps}`);
   }
 
-  it('steers with its d-pad exactly as the right arrow does', async () => {
+  it('steers with its d-pad exactly as the right arrow does, the browser not asked for its pads '
+    + 'before one is shown', async () => {
     game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
       prepareArgument: true });
+    // Asking the browser for its gamepads has it poll them for the page's life.
+    const Before = (await game.frames()).length;
+    await game.waitForFrames(Before + 3, 'three ticks');
+    assert.equal(await game.page.evaluate(() => window.fimboPad.asked), 0);
+    await showThePad();
     await holdRightAndLetGo({ buttons: { [DpadRight]: true } },
       { buttons: { [DpadRight]: false } });
   });
@@ -100,6 +128,7 @@ describe('a gamepad', () => {
     game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
       prepareArgument: false });
     await game.page.evaluate(() => window.fimboPad.plug());
+    await game.waitForFrames((await game.frames()).length + 3, 'three ticks');
     await set({ buttons: { [DpadUp]: true } });
     await waitFor(async () => (await positions(game)).at(-1)[1] < FloorY - 10, 'a rise');
     await set({ buttons: { [DpadUp]: false } });

@@ -1,0 +1,15 @@
+// When the game controllers may start. On the web, asking the browser for its gamepads (which
+// starting SDL's controllers does) makes it poll them for as long as the page is shown, so they
+// start only once the page has been told of a gamepad (gamepadconnected: a browser sends it
+// when a pad is first used on the page); elsewhere they start at once.
+#pragma once
+
+// Called once by the input devices when they open: from now on, a gamepad announced counts.
+void WatchForControllers();
+
+// Called by the input devices when they close: the watch ends (the page keeps no listener of
+// an ended game).
+void StopWatchingForControllers();
+
+// Called by the input devices: whether the controllers may start now.
+bool ControllersMayStart();

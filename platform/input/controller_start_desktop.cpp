@@ -1,0 +1,8 @@
+// Linux and Windows: SDL looks for devices without making the system poll them.
+#include "input/controller_start.h"
+
+void WatchForControllers() {}
+
+void StopWatchingForControllers() {}
+
+bool ControllersMayStart() { return true; }
