@@ -16,21 +16,9 @@
 
 #include "forms/forms.h"
 #include "graphics/graphics.h"
+#include "surfaces.h"
 
 namespace {
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* Surface) const { SDL_FreeSurface(Surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-SurfacePtr MakeSurface(int Width, int Height, Uint32 Format) {
-  SurfacePtr Surface(SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, Format));
-  if (!Surface) {
-    throw std::runtime_error(SDL_GetError());
-  }
-  return Surface;
-}
 
 // The surface's pixels, row by row, without the padding at the ends of rows.
 std::vector<std::uint8_t> Bytes(const SDL_Surface& Surface) {

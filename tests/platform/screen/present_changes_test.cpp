@@ -18,21 +18,9 @@
 #include "forms/forms.h"
 #include "graphics/graphics.h"
 #include "screen/frame_presenter.h"
+#include "surfaces.h"
 
 namespace {
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* Surface) const { SDL_FreeSurface(Surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-SurfacePtr MakeSurface(int Width, int Height, Uint32 Format) {
-  SurfacePtr Surface(SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, Format));
-  if (!Surface) {
-    throw std::runtime_error(SDL_GetError());
-  }
-  return Surface;
-}
 
 std::vector<std::uint32_t> PixelsOf(const SDL_Surface& Surface) {
   std::vector<std::uint32_t> Result(static_cast<std::size_t>(Surface.w) * Surface.h);
