@@ -51,7 +51,7 @@ bool TGameControllers::ReadDevicesWhenDue(Uint64 Now) {
     }
     FLastLook = Now;
   }
-  SDL_JoystickUpdate();
+  ReadDevices();
   return true;
 }
 

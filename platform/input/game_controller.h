@@ -29,8 +29,8 @@ class TGameControllers {
   // Returns false when the subsystem cannot start; the game then plays on without controllers.
   bool Open();
 
-  // Called by the event wait each time it wakes, before the events are handled: has SDL read
-  // the devices, queueing their changes as events. SDL reads them only when asked: on its own
+  // Called by ReadDevicesWhenDue (and by tests): has SDL read the devices, queueing their
+  // changes as events. SDL reads them only when asked: on its own
   // it would read them on every look at its queue, and its event wait would then poll every
   // millisecond while a joystick is plugged in. Does nothing when the subsystem is not open.
   static void ReadDevices() {

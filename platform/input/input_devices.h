@@ -20,10 +20,9 @@ class TInputDevices {
   void Close();
 
   // Called by the event wait each time it wakes, before the events are handled: the devices'
-  // changes since the last call, queued as events.
-  static void Read() { TGameControllers::ReadDevices(); }
-  // Called by the event wait each time it wakes: the same, only when due
-  // (TGameControllers::ReadDevicesWhenDue). Returns whether they were read.
+  // changes since the last look, queued as events, when a look is due
+  // (TGameControllers::ReadDevicesWhenDue); first starts the controllers once they may.
+  // Returns whether the devices were read.
   bool ReadWhenDue();
 
   // Called by the event loop for every event the window system does not take: a device's

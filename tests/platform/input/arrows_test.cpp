@@ -12,6 +12,7 @@
 #include "input/arrow_event.h"
 #include "input/input_devices.h"
 #include "input/stick_direction.h"
+#include "virtual_devices.h"
 
 namespace {
 
@@ -47,17 +48,6 @@ constexpr std::array<TDeviceNames, 4> Names{{
     {SDLK_DOWN, 40, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_HAT_DOWN, 0, 20000, 40},
 }};
 
-SDL_VirtualJoystickDesc VirtualDevice(SDL_JoystickType Type) {
-  SDL_VirtualJoystickDesc Desc{};
-  Desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  Desc.type = static_cast<Uint16>(Type);
-  Desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  Desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  Desc.nhats = Type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? 0 : 1;
-  Desc.name = Type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? "Virtual controller" : "Virtual joystick";
-  return Desc;
-}
-
 class ArrowTable : public testing::Test {
  protected:
   void SetUp() override {
@@ -78,7 +68,7 @@ class ArrowTable : public testing::Test {
   // Every queued event through the devices, as the event loop hands them on; the codes the
   // form received since the last call.
   std::vector<Word> Pump() {
-    TInputDevices::Read();
+    TGameControllers::ReadDevices();
     SDL_Event Event;
     while (SDL_PollEvent(&Event) != 0) {
       Devices.Handle(Event,
@@ -87,8 +77,7 @@ class ArrowTable : public testing::Test {
     return std::exchange(Received, {});
   }
 
-  SDL_Joystick& Attach(SDL_JoystickType Type) {
-    const SDL_VirtualJoystickDesc Desc = VirtualDevice(Type);
+  SDL_Joystick& Attach(const SDL_VirtualJoystickDesc& Desc) {
     const int Index = SDL_JoystickAttachVirtualEx(&Desc);
     EXPECT_GE(Index, 0) << SDL_GetError();
     const SDL_JoystickID Id = SDL_JoystickGetDeviceInstanceID(Index);
@@ -102,8 +91,8 @@ class ArrowTable : public testing::Test {
 };
 
 TEST_F(ArrowTable, EachDevicesNameOfEachArrowReachesTheFormAsItsCode) {
-  SDL_Joystick& Controller = Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
-  SDL_Joystick& Joystick = Attach(SDL_JOYSTICK_TYPE_UNKNOWN);
+  SDL_Joystick& Controller = Attach(ControllerDesc());
+  SDL_Joystick& Joystick = Attach(JoystickDesc());
   ASSERT_EQ(Devices.GameControllers().Count(), 2U);
   using Codes = std::vector<Word>;
   for (const TDeviceNames& Arrow : Names) {

@@ -16,31 +16,9 @@
 #include "forms/send_keys.h"
 #include "input/arrows.h"
 #include "input/stick_direction.h"
+#include "virtual_devices.h"
 
 namespace {
-
-// A virtual device: a game controller (SDL maps it) or a plain joystick with one hat and two
-// axes (SDL has no mapping for it).
-SDL_VirtualJoystickDesc ControllerDesc() {
-  SDL_VirtualJoystickDesc Desc{};
-  Desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  Desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  Desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  Desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  Desc.name = "Virtual controller";
-  return Desc;
-}
-
-SDL_VirtualJoystickDesc JoystickDesc() {
-  SDL_VirtualJoystickDesc Desc{};
-  Desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  Desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-  Desc.naxes = 2;
-  Desc.nbuttons = 2;
-  Desc.nhats = 1;
-  Desc.name = "Virtual joystick";
-  return Desc;
-}
 
 class GameControllers : public testing::Test {
  protected:
