@@ -6,8 +6,8 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -90,7 +90,7 @@ class TPatienceRelaxed {
 void PauseBeforeTheWindowsGo() {
   const char* Pause = SDL_getenv("FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO");
   if (Pause != nullptr) {
-    std::cerr << "test hook: the windows go in " << Pause << " ms" << std::endl;
+    std::fprintf(stderr, "test hook: the windows go in %s ms\n", Pause);
     SDL_Delay(static_cast<Uint32>(std::strtoul(Pause, nullptr, 10)));
   }
 }
@@ -232,7 +232,7 @@ void TApplication::Initialize() {
     if (FWindowSystem->NoDisplay ||
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
                                  nullptr) != 0) {
-      std::cerr << Text << '\n';
+      std::fprintf(stderr, "%s\n", Text.c_str());
     }
   });
 }
@@ -432,7 +432,7 @@ void TApplication::ShowException(const std::exception& Error) {
   // From here on the program heads for exit code 1, also when a stop signal ends it.
   EndStoppedWith(1);
   // A failed write (a pipe whose reader has gone) changes nothing: the box still comes.
-  std::cerr << Text << '\n';
+  std::fprintf(stderr, "%s\n", Text);
   if (FWindowSystem->NoDisplay) {
     return;
   }

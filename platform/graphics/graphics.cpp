@@ -1,9 +1,10 @@
 #include "graphics/graphics.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -26,9 +27,19 @@ TFileOpenHook& FileOpenHook() {
   return Hook;
 }
 
+struct TFileCloser {
+  void operator()(std::FILE* File) const { std::fclose(File); }
+};
+
+// Reads Count bytes into Into; false when the file holds fewer or cannot be read.
+bool ReadBytes(std::FILE* File, std::uint8_t* Into, std::size_t Count) {
+  return std::fread(Into, 1, Count, File) == Count;
+}
+
 // The whole content of FileName, read only once its size and header are judged plausible;
 // throws EFOpenError when it is not a readable file and EInvalidGraphic when its size or
-// header already show that it is not a picture the loader takes.
+// header already show that it is not a picture the loader takes. Read with C's streams: a
+// C++ file stream would start the C++ library's locales, about 0.5 MB kept resident.
 std::vector<std::uint8_t> ReadPictureFile(const std::string& FileName) {
   std::error_code Error;
   if (!std::filesystem::is_regular_file(FileName, Error)) {
@@ -37,26 +48,27 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& FileName) {
   if (FileOpenHook()) {
     FileOpenHook()(FileName);
   }
-  std::ifstream In(FileName, std::ios::binary | std::ios::ate);
-  const std::streamoff Size = In ? static_cast<std::streamoff>(In.tellg()) : -1;
-  if (Size < 0) {
+  const std::unique_ptr<std::FILE, TFileCloser> File(std::fopen(FileName.c_str(), "rb"));
+  if (!File) {
     throw EFOpenError(FileName);
   }
-  if (static_cast<std::uint64_t>(Size) > MaxBmpFileSize) {
+  const std::uintmax_t Size = std::filesystem::file_size(FileName, Error);
+  if (Error) {
+    throw EFOpenError(FileName);
+  }
+  if (Size > MaxBmpFileSize) {
     throw EInvalidGraphic(FileName);
   }
   std::vector<std::uint8_t> Bytes(std::min(static_cast<std::size_t>(Size), HeaderBytes));
-  In.seekg(0);
-  if (!In.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()))) {
+  if (!ReadBytes(File.get(), Bytes.data(), Bytes.size())) {
     throw EFOpenError(FileName);
   }
-  if (!BmpHeaderFits(Bytes, static_cast<std::uint64_t>(Size))) {
+  if (!BmpHeaderFits(Bytes, Size)) {
     throw EInvalidGraphic(FileName);
   }
   Bytes.resize(static_cast<std::size_t>(Size));
-  const auto Rest =
-      static_cast<std::streamsize>(Bytes.size() - std::min(Bytes.size(), HeaderBytes));
-  if (Rest > 0 && !In.read(reinterpret_cast<char*>(Bytes.data() + HeaderBytes), Rest)) {
+  const std::size_t Rest = Bytes.size() - std::min(Bytes.size(), HeaderBytes);
+  if (Rest > 0 && !ReadBytes(File.get(), Bytes.data() + HeaderBytes, Rest)) {
     throw EFOpenError(FileName);
   }
   return Bytes;
