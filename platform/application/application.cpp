@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -55,12 +54,9 @@ void UseUtf8CharacterType() {
 
 std::string SdlError() { return SDL_GetError(); }
 
-// The timers' clock: milliseconds of a clock that never jumps.
-std::uint64_t Milliseconds() {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now().time_since_epoch())
-                                        .count());
-}
+// The timers' clock: milliseconds of a clock that never jumps (SDL's, where the C++ library's
+// would keep 64 kB more of that library resident).
+std::uint64_t Milliseconds() { return SDL_GetTicks64(); }
 
 // Held while a box is up, which may stay for as long as the player likes: no word about a
 // display that does not answer meanwhile. The way on from the box is bounded again.

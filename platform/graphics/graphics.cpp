@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -121,9 +120,23 @@ struct TLoadedPicture {
   std::weak_ptr<std::vector<TPixel>> Pixels;
 };
 
-std::map<std::string, TLoadedPicture>& LoadedPictures() {
-  static std::map<std::string, TLoadedPicture> Loaded;
+// A few entries, looked through in turn (a vector: a tree's code in the C++ library would be
+// 64 kB more of it resident for six pictures).
+using TLoadedPictures = std::vector<std::pair<std::string, TLoadedPicture>>;
+
+TLoadedPictures& LoadedPictures() {
+  static TLoadedPictures Loaded;
   return Loaded;
+}
+
+// The entry of Key, made empty when there is none.
+TLoadedPicture& EntryOf(TLoadedPictures& Loaded, const std::string& Key) {
+  const auto Found = std::find_if(Loaded.begin(), Loaded.end(),
+                                  [&](const auto& Entry) { return Entry.first == Key; });
+  if (Found != Loaded.end()) {
+    return Found->second;
+  }
+  return Loaded.emplace_back(Key, TLoadedPicture{}).second;
 }
 
 // Rectangles kept in a bitmap's record of changes; older ones are forgotten (whoever asks
@@ -571,13 +584,13 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
   try {
     const TBuiltInFile* BuiltIn = FindBuiltInFile(FileName);
     Name = BuiltIn != nullptr ? FileName : FileToRead(FileName);
-    std::map<std::string, TLoadedPicture>& Loaded = LoadedPictures();
+    TLoadedPictures& Loaded = LoadedPictures();
     std::erase_if(Loaded, [](const auto& Entry) { return Entry.second.Pixels.expired(); });
     std::error_code Error;
     const std::filesystem::path Full = std::filesystem::absolute(Name, Error);
     const std::string Key = BuiltIn != nullptr ? "built-in:" + Name : Error ? Name : Full.string();
     const std::optional<TFileState> State = BuiltIn != nullptr ? std::nullopt : StateOf(Name);
-    TLoadedPicture& Entry = Loaded[Key];
+    TLoadedPicture& Entry = EntryOf(Loaded, Key);
     std::shared_ptr<std::vector<TPixel>> Pixels = Entry.Pixels.lock();
     const bool Same = BuiltIn != nullptr ? Entry.BuiltIn == BuiltIn : State && Entry.State == State;
     if (!Pixels || !Same || Entry.Layout != FLayout) {
@@ -587,7 +600,7 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
           BuiltIn != nullptr ? BuiltIn->Bytes : std::span<const std::uint8_t>(Read);
       std::optional<TDecodedPicture> Picture = DecodeBmp(Bytes, FLayout);
       if (!Picture || Picture->Width <= 0 || Picture->Height <= 0) {
-        Loaded.erase(Key);
+        std::erase_if(Loaded, [&](const auto& Held) { return Held.first == Key; });
         throw EInvalidGraphic(Name);
       }
       Pixels = std::make_shared<std::vector<TPixel>>(std::move(Picture->Pixels));
