@@ -606,7 +606,8 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
       Pixels = std::make_shared<std::vector<TPixel>>(std::move(Picture->Pixels));
       Entry = {BuiltIn, State, Picture->Width, Picture->Height, FLayout, Pixels};
       if (BuiltIn != nullptr) {
-        LetPagesGo(BuiltIn->Bytes);  // decoded: the carried bytes need not stay resident
+        // Decoded: the carried bytes need not stay resident.
+        LetPagesGo(BuiltIn->Storage.empty() ? BuiltIn->Bytes : BuiltIn->Storage);
       }
     }
     Canvas.Forget();
