@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "graphics/bmp_file.h"
 #include "pictures/built_in_files.h"
 #include "pictures/file_names.h"
+#include "pictures/file_system.h"
 #include "pictures/resident_pages.h"
 #include "runtime/integer.h"
 
@@ -40,8 +39,8 @@ bool ReadBytes(std::FILE* File, std::uint8_t* Into, std::size_t Count) {
 // header already show that it is not a picture the loader takes. Read with C's streams: a
 // C++ file stream would start the C++ library's locales, about 0.5 MB kept resident.
 std::vector<std::uint8_t> ReadPictureFile(const std::string& FileName) {
-  std::error_code Error;
-  if (!std::filesystem::is_regular_file(FileName, Error)) {
+  const std::optional<TFileFacts> Facts = FactsOf(FileName);
+  if (!Facts || !Facts->Regular) {
     throw EFOpenError(FileName);
   }
   if (FileOpenHook()) {
@@ -51,10 +50,7 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& FileName) {
   if (!File) {
     throw EFOpenError(FileName);
   }
-  const std::uintmax_t Size = std::filesystem::file_size(FileName, Error);
-  if (Error) {
-    throw EFOpenError(FileName);
-  }
+  const std::uint64_t Size = Facts->Size;
   if (Size > MaxBmpFileSize) {
     throw EInvalidGraphic(FileName);
   }
@@ -86,34 +82,12 @@ std::string FileToRead(const std::string& FileName) {
   return Found.front();
 }
 
-// What a file is as far as it can be told without opening it: one rewritten, replaced or
-// cut shows another size or time.
-struct TFileState {
-  std::uintmax_t Size = 0;
-  std::filesystem::file_time_type Written;
-  bool operator==(const TFileState&) const = default;
-};
-
-std::optional<TFileState> StateOf(const std::string& FileName) {
-  std::error_code Error;
-  TFileState State;
-  State.Size = std::filesystem::file_size(FileName, Error);
-  if (Error) {
-    return std::nullopt;
-  }
-  State.Written = std::filesystem::last_write_time(FileName, Error);
-  if (Error) {
-    return std::nullopt;
-  }
-  return State;
-}
-
 // The pictures decoded so far whose pixels some bitmap still holds, by the file's full name:
 // a file loaded again (the ten keys load the same four frames) shares them, unopened, while
 // the file shows the same size and time (a built-in file: always).
 struct TLoadedPicture {
   const TBuiltInFile* BuiltIn = nullptr;
-  std::optional<TFileState> State;
+  std::optional<TFileFacts> State;
   int Width = 0;
   int Height = 0;
   TPixelLayout Layout = TPixelLayout::Xbgr;
@@ -586,10 +560,8 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
     Name = BuiltIn != nullptr ? FileName : FileToRead(FileName);
     TLoadedPictures& Loaded = LoadedPictures();
     std::erase_if(Loaded, [](const auto& Entry) { return Entry.second.Pixels.expired(); });
-    std::error_code Error;
-    const std::filesystem::path Full = std::filesystem::absolute(Name, Error);
-    const std::string Key = BuiltIn != nullptr ? "built-in:" + Name : Error ? Name : Full.string();
-    const std::optional<TFileState> State = BuiltIn != nullptr ? std::nullopt : StateOf(Name);
+    const std::string Key = BuiltIn != nullptr ? "built-in:" + Name : FullName(Name).value_or(Name);
+    const std::optional<TFileFacts> State = BuiltIn != nullptr ? std::nullopt : FactsOf(Name);
     TLoadedPicture& Entry = EntryOf(Loaded, Key);
     std::shared_ptr<std::vector<TPixel>> Pixels = Entry.Pixels.lock();
     const bool Same = BuiltIn != nullptr ? Entry.BuiltIn == BuiltIn : State && Entry.State == State;
