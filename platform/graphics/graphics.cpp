@@ -26,6 +26,7 @@ TFileOpenHook& FileOpenHook() {
 }
 
 struct TFileCloser {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the handle's one owner is this deleter
   void operator()(std::FILE* File) const { std::fclose(File); }
 };
 

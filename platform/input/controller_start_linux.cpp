@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr char InputFolder[] = "/dev/input";
-constexpr char UdevDataFolder[] = "/run/udev/data";
+constexpr const char* InputFolder = "/dev/input";
+constexpr const char* UdevDataFolder = "/run/udev/data";
 // As often as the started controllers look for a device (TGameControllers::LookForDevicesEvery),
 // so that one plugged in is seen within a second.
 constexpr long LookEvery = 900;

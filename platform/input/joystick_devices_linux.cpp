@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -16,10 +18,11 @@ struct TFolderCloser {
 };
 
 struct TFileCloser {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the handle's one owner is this deleter
   void operator()(std::FILE* File) const { std::fclose(File); }
 };
 
-constexpr char JoystickLine[] = "E:ID_INPUT_JOYSTICK=1";
+constexpr std::string_view JoystickLine = "E:ID_INPUT_JOYSTICK=1";
 
 // The device's record names it a joystick: None or Plugged; Unfinished when there is none.
 TJoystickLook LookAtRecord(const std::string& Record) {
@@ -27,10 +30,9 @@ TJoystickLook LookAtRecord(const std::string& Record) {
   if (!File) {
     return TJoystickLook::Unfinished;
   }
-  char Line[256];
-  while (std::fgets(Line, sizeof Line, File.get()) != nullptr) {
-    Line[std::strcspn(Line, "\n")] = '\0';
-    if (std::strcmp(Line, JoystickLine) == 0) {
+  std::array<char, 256> Line{};
+  while (std::fgets(Line.data(), static_cast<int>(Line.size()), File.get()) != nullptr) {
+    if (std::string_view(Line.data(), std::strcspn(Line.data(), "\n")) == JoystickLine) {
       return TJoystickLook::Plugged;
     }
   }

@@ -1,6 +1,6 @@
 #include "runtime/random.h"
 
-#include <time.h>
+#include <time.h>  // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX, not C++
 
 #include <random>
 

@@ -37,7 +37,7 @@ class FileSystemEntries : public testing::Test {
   }
   void TearDown() override { fs::remove_all(Root); }
 
-  std::string At(const std::string& Name) const { return (Root / Name).string(); }
+  [[nodiscard]] std::string At(const std::string& Name) const { return (Root / Name).string(); }
 
   fs::path Root;
 };

@@ -28,6 +28,7 @@ struct TCase {
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 struct TFileCloser {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the handle's one owner is this deleter
   void operator()(std::FILE* File) const { std::fclose(File); }
 };
 using TFile = std::unique_ptr<std::FILE, TFileCloser>;
@@ -36,8 +37,8 @@ using TFile = std::unique_ptr<std::FILE, TFileCloser>;
 class TCapture {
  public:
   TCapture() : File(std::tmpfile()) {}
-  std::FILE* Stream() const { return File.get(); }
-  std::string Text() const {
+  [[nodiscard]] std::FILE* Stream() const { return File.get(); }
+  [[nodiscard]] std::string Text() const {
     std::rewind(File.get());
     std::string Taken;
     for (int Character = std::fgetc(File.get()); Character != EOF;
