@@ -5,7 +5,8 @@
 // run SECONDS each time, watches its window from outside and reports, for each run and as the
 // median of the runs, on standard output:
 //   - when the window was first seen mapped, when it showed the white canvas and when it first
-//     showed a frame of the game (most of the sampled pixels as in GAME_DIR/pozadie.bmp), in
+//     showed a frame of the game (most of the sampled pixels as in GAME_DIR/pozadie.bmp, or, in
+//     a GAME_DIR without it, where the game plays its own pictures, the one beside PROGRAM), in
 //     milliseconds from the moment just before the game's process was created, with the probe's
 //     own resolution (the look before, which did not see it yet);
 //   - the CPU time the game used per second of play, from its first frame to SECONDS after
@@ -402,7 +403,9 @@ int main(int argc, char** argv) {
   XSetErrorHandler(IgnoreXError);
   TBitmap Background;
   try {
-    Background.LoadFromFile((GameDir / "pozadie.bmp").string());
+    const std::filesystem::path Reference =
+        std::filesystem::exists(GameDir / "pozadie.bmp") ? GameDir : Program.parent_path();
+    Background.LoadFromFile((Reference / "pozadie.bmp").string());
   } catch (const std::exception& Error) {
     std::cerr << "measure_game: " << Error.what() << '\n';
     return 1;

@@ -1,8 +1,8 @@
 // The entry: answers --help and --version, then creates the main window from its layout and
 // runs the game until the window is closed (exit code 0), the game is won (exit code 0), or an
 // error ends it (exit code 1). A wrong option ends it with exit code 2.
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     UseParentConsole();
     const std::vector<std::string_view> Arguments(argv + 1, argv + argc);
     if (const std::optional<int> ExitCode =
-            AnswerOptions(Arguments, {"fimbo", FIMBO_VERSION, Usage}, std::cout, std::cerr)) {
+            AnswerOptions(Arguments, {"fimbo", FIMBO_VERSION, Usage}, stdout, stderr)) {
       return *ExitCode;
     }
   }

@@ -658,28 +658,37 @@ std::vector<NamedPicture> DrawAllPictures() {
   return Pictures;
 }
 
-// The C++ definition of DefaultPictures: every file's bytes in an array of its own.
+// The C++ definition of DefaultPictures: the files' bytes one after another in one array, their
+// storage, which takes whole blocks of BuiltInBlock bytes of its own (aligned, padded with
+// zeros), so that no other data of the program shares the blocks it is given back in.
 std::string DefaultPicturesSource(const std::vector<NamedPicture>& Pictures) {
-  std::string Out =
-      "// Written by tools/make_pictures at build time: the game's own pictures, as BMP files.\n"
-      "#include <cstdint>\n\n"
-      "#include \"pictures/default_pictures.h\"\n\n"
-      "namespace {\n";
+  std::string Bytes;
   std::string Table = "constexpr TBuiltInFile Files[] = {\n";
-  for (std::size_t I = 0; I < Pictures.size(); ++I) {
-    const std::string Array = "File" + std::to_string(I);
-    Out += "constexpr std::uint8_t " + Array + "[] = {\n";
-    const std::vector<std::uint8_t> Bytes = bmp::Encode24(Pictures[I].Pixels);
-    for (std::size_t At = 0; At < Bytes.size(); ++At) {
-      Out += std::to_string(Bytes[At]);
-      Out += (At + 1) % 24 == 0 || At + 1 == Bytes.size() ? ",\n" : ",";
+  std::size_t Size = 0;
+  for (const NamedPicture& Picture : Pictures) {
+    const std::vector<std::uint8_t> File = bmp::Encode24(Picture.Pixels);
+    for (const std::uint8_t Byte : File) {
+      Bytes += std::to_string(Byte);
+      Bytes += (Size + 1) % 24 == 0 ? ",\n" : ",";
+      ++Size;
     }
-    Out += "};\n";
-    Table += "    {\"" + Pictures[I].FileName + "\", " + Array + "},\n";
+    Table += "    {\"" + Picture.FileName + "\", std::span(Carried + " +
+             std::to_string(Size - File.size()) + ", " + std::to_string(File.size()) +
+             "), Carried},\n";
   }
-  Out += Table + "};\n}  // namespace\n\n";
-  Out += "std::span<const TBuiltInFile> DefaultPictures() { return Files; }\n";
-  return Out;
+  return "// Written by tools/make_pictures at build time: the game's own pictures, as BMP files.\n"
+         "#include <cstddef>\n"
+         "#include <cstdint>\n"
+         "#include <span>\n\n"
+         "#include \"pictures/default_pictures.h\"\n\n"
+         "namespace {\n"
+         "constexpr std::size_t CarriedSize = " +
+         std::to_string(Size) +
+         ";\n"
+         "alignas(BuiltInBlock) constexpr std::uint8_t\n"
+         "    Carried[(CarriedSize + BuiltInBlock - 1) / BuiltInBlock * BuiltInBlock] = {\n" +
+         Bytes + "\n};\n" + Table + "};\n}  // namespace\n\n" +
+         "std::span<const TBuiltInFile> DefaultPictures() { return Files; }\n";
 }
 
 }  // namespace

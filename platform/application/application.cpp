@@ -3,11 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -55,12 +54,9 @@ void UseUtf8CharacterType() {
 
 std::string SdlError() { return SDL_GetError(); }
 
-// The timers' clock: milliseconds of a clock that never jumps.
-std::uint64_t Milliseconds() {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now().time_since_epoch())
-                                        .count());
-}
+// The timers' clock: milliseconds of a clock that never jumps (SDL's, where the C++ library's
+// would keep 64 kB more of that library resident).
+std::uint64_t Milliseconds() { return SDL_GetTicks64(); }
 
 // Held while a box is up, which may stay for as long as the player likes: no word about a
 // display that does not answer meanwhile. The way on from the box is bounded again.
@@ -90,7 +86,7 @@ class TPatienceRelaxed {
 void PauseBeforeTheWindowsGo() {
   const char* Pause = SDL_getenv("FIMBO_TEST_PAUSE_BEFORE_WINDOWS_GO");
   if (Pause != nullptr) {
-    std::cerr << "test hook: the windows go in " << Pause << " ms" << std::endl;
+    std::fprintf(stderr, "test hook: the windows go in %s ms\n", Pause);
     SDL_Delay(static_cast<Uint32>(std::strtoul(Pause, nullptr, 10)));
   }
 }
@@ -232,7 +228,7 @@ void TApplication::Initialize() {
     if (FWindowSystem->NoDisplay ||
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
                                  nullptr) != 0) {
-      std::cerr << Text << '\n';
+      std::fprintf(stderr, "%s\n", Text.c_str());
     }
   });
 }
@@ -432,7 +428,7 @@ void TApplication::ShowException(const std::exception& Error) {
   // From here on the program heads for exit code 1, also when a stop signal ends it.
   EndStoppedWith(1);
   // A failed write (a pipe whose reader has gone) changes nothing: the box still comes.
-  std::cerr << Text << '\n';
+  std::fprintf(stderr, "%s\n", Text);
   if (FWindowSystem->NoDisplay) {
     return;
   }

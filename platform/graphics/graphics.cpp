@@ -1,17 +1,16 @@
 #include "graphics/graphics.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <map>
+#include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "graphics/bmp_file.h"
 #include "pictures/built_in_files.h"
 #include "pictures/file_names.h"
+#include "pictures/file_system.h"
 #include "pictures/resident_pages.h"
 #include "runtime/integer.h"
 
@@ -26,37 +25,46 @@ TFileOpenHook& FileOpenHook() {
   return Hook;
 }
 
+struct TFileCloser {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the handle's one owner is this deleter
+  void operator()(std::FILE* File) const { std::fclose(File); }
+};
+
+// Reads Count bytes into Into; false when the file holds fewer or cannot be read.
+bool ReadBytes(std::FILE* File, std::uint8_t* Into, std::size_t Count) {
+  return std::fread(Into, 1, Count, File) == Count;
+}
+
 // The whole content of FileName, read only once its size and header are judged plausible;
 // throws EFOpenError when it is not a readable file and EInvalidGraphic when its size or
-// header already show that it is not a picture the loader takes.
+// header already show that it is not a picture the loader takes. Read with C's streams: a
+// C++ file stream would start the C++ library's locales, about 0.5 MB kept resident.
 std::vector<std::uint8_t> ReadPictureFile(const std::string& FileName) {
-  std::error_code Error;
-  if (!std::filesystem::is_regular_file(FileName, Error)) {
+  const std::optional<TFileFacts> Facts = FactsOf(FileName);
+  if (!Facts || !Facts->Regular) {
     throw EFOpenError(FileName);
   }
   if (FileOpenHook()) {
     FileOpenHook()(FileName);
   }
-  std::ifstream In(FileName, std::ios::binary | std::ios::ate);
-  const std::streamoff Size = In ? static_cast<std::streamoff>(In.tellg()) : -1;
-  if (Size < 0) {
+  const std::unique_ptr<std::FILE, TFileCloser> File(std::fopen(FileName.c_str(), "rb"));
+  if (!File) {
     throw EFOpenError(FileName);
   }
-  if (static_cast<std::uint64_t>(Size) > MaxBmpFileSize) {
+  const std::uint64_t Size = Facts->Size;
+  if (Size > MaxBmpFileSize) {
     throw EInvalidGraphic(FileName);
   }
   std::vector<std::uint8_t> Bytes(std::min(static_cast<std::size_t>(Size), HeaderBytes));
-  In.seekg(0);
-  if (!In.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()))) {
+  if (!ReadBytes(File.get(), Bytes.data(), Bytes.size())) {
     throw EFOpenError(FileName);
   }
-  if (!BmpHeaderFits(Bytes, static_cast<std::uint64_t>(Size))) {
+  if (!BmpHeaderFits(Bytes, Size)) {
     throw EInvalidGraphic(FileName);
   }
   Bytes.resize(static_cast<std::size_t>(Size));
-  const auto Rest =
-      static_cast<std::streamsize>(Bytes.size() - std::min(Bytes.size(), HeaderBytes));
-  if (Rest > 0 && !In.read(reinterpret_cast<char*>(Bytes.data() + HeaderBytes), Rest)) {
+  const std::size_t Rest = Bytes.size() - std::min(Bytes.size(), HeaderBytes);
+  if (Rest > 0 && !ReadBytes(File.get(), Bytes.data() + HeaderBytes, Rest)) {
     throw EFOpenError(FileName);
   }
   return Bytes;
@@ -75,43 +83,35 @@ std::string FileToRead(const std::string& FileName) {
   return Found.front();
 }
 
-// What a file is as far as it can be told without opening it: one rewritten, replaced or
-// cut shows another size or time.
-struct TFileState {
-  std::uintmax_t Size = 0;
-  std::filesystem::file_time_type Written;
-  bool operator==(const TFileState&) const = default;
-};
-
-std::optional<TFileState> StateOf(const std::string& FileName) {
-  std::error_code Error;
-  TFileState State;
-  State.Size = std::filesystem::file_size(FileName, Error);
-  if (Error) {
-    return std::nullopt;
-  }
-  State.Written = std::filesystem::last_write_time(FileName, Error);
-  if (Error) {
-    return std::nullopt;
-  }
-  return State;
-}
-
 // The pictures decoded so far whose pixels some bitmap still holds, by the file's full name:
 // a file loaded again (the ten keys load the same four frames) shares them, unopened, while
 // the file shows the same size and time (a built-in file: always).
 struct TLoadedPicture {
   const TBuiltInFile* BuiltIn = nullptr;
-  std::optional<TFileState> State;
+  std::optional<TFileFacts> State;
   int Width = 0;
   int Height = 0;
   TPixelLayout Layout = TPixelLayout::Xbgr;
   std::weak_ptr<std::vector<TPixel>> Pixels;
 };
 
-std::map<std::string, TLoadedPicture>& LoadedPictures() {
-  static std::map<std::string, TLoadedPicture> Loaded;
+// A few entries, looked through in turn (a vector: a tree's code in the C++ library would be
+// 64 kB more of it resident for six pictures).
+using TLoadedPictures = std::vector<std::pair<std::string, TLoadedPicture>>;
+
+TLoadedPictures& LoadedPictures() {
+  static TLoadedPictures Loaded;
   return Loaded;
+}
+
+// The entry of Key, made empty when there is none.
+TLoadedPicture& EntryOf(TLoadedPictures& Loaded, const std::string& Key) {
+  const auto Found = std::find_if(Loaded.begin(), Loaded.end(),
+                                  [&](const auto& Entry) { return Entry.first == Key; });
+  if (Found != Loaded.end()) {
+    return Found->second;
+  }
+  return Loaded.emplace_back(Key, TLoadedPicture{}).second;
 }
 
 // Rectangles kept in a bitmap's record of changes; older ones are forgotten (whoever asks
@@ -559,13 +559,11 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
   try {
     const TBuiltInFile* BuiltIn = FindBuiltInFile(FileName);
     Name = BuiltIn != nullptr ? FileName : FileToRead(FileName);
-    std::map<std::string, TLoadedPicture>& Loaded = LoadedPictures();
+    TLoadedPictures& Loaded = LoadedPictures();
     std::erase_if(Loaded, [](const auto& Entry) { return Entry.second.Pixels.expired(); });
-    std::error_code Error;
-    const std::filesystem::path Full = std::filesystem::absolute(Name, Error);
-    const std::string Key = BuiltIn != nullptr ? "built-in:" + Name : Error ? Name : Full.string();
-    const std::optional<TFileState> State = BuiltIn != nullptr ? std::nullopt : StateOf(Name);
-    TLoadedPicture& Entry = Loaded[Key];
+    const std::string Key = BuiltIn != nullptr ? "built-in:" + Name : FullName(Name).value_or(Name);
+    const std::optional<TFileFacts> State = BuiltIn != nullptr ? std::nullopt : FactsOf(Name);
+    TLoadedPicture& Entry = EntryOf(Loaded, Key);
     std::shared_ptr<std::vector<TPixel>> Pixels = Entry.Pixels.lock();
     const bool Same = BuiltIn != nullptr ? Entry.BuiltIn == BuiltIn : State && Entry.State == State;
     if (!Pixels || !Same || Entry.Layout != FLayout) {
@@ -575,13 +573,14 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
           BuiltIn != nullptr ? BuiltIn->Bytes : std::span<const std::uint8_t>(Read);
       std::optional<TDecodedPicture> Picture = DecodeBmp(Bytes, FLayout);
       if (!Picture || Picture->Width <= 0 || Picture->Height <= 0) {
-        Loaded.erase(Key);
+        std::erase_if(Loaded, [&](const auto& Held) { return Held.first == Key; });
         throw EInvalidGraphic(Name);
       }
       Pixels = std::make_shared<std::vector<TPixel>>(std::move(Picture->Pixels));
       Entry = {BuiltIn, State, Picture->Width, Picture->Height, FLayout, Pixels};
       if (BuiltIn != nullptr) {
-        LetPagesGo(BuiltIn->Bytes);  // decoded: the carried bytes need not stay resident
+        // Decoded: the carried bytes need not stay resident.
+        LetPagesGo(BuiltIn->Storage.empty() ? BuiltIn->Bytes : BuiltIn->Storage);
       }
     }
     Canvas.Forget();

@@ -1,7 +1,10 @@
 // When the game controllers may start. On the web, asking the browser for its gamepads (which
 // starting SDL's controllers does) makes it poll them for as long as the page is shown, so they
 // start only once the page has been told of a gamepad (gamepadconnected: a browser sends it
-// when a pad is first used on the page); elsewhere they start at once.
+// when a pad is first used on the page). On Linux, starting them loads libudev and SDL's mapping
+// database (about 0.6 MB resident), so they start once udev's records name an input device a
+// joystick (joystick_devices.h), or at once where there are no such records to tell by. On
+// Windows they start at once.
 #pragma once
 
 // Called once by the input devices when they open: from now on, a gamepad announced counts.

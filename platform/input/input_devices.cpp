@@ -14,6 +14,11 @@ void TInputDevices::Open() {
   }
 }
 
+void TInputDevices::StartControllers() {
+  FStartPending = false;
+  static_cast<void>(Controllers.Open());
+}
+
 void TInputDevices::Close() {
   Controllers.Close();
   FStartPending = false;
@@ -22,8 +27,7 @@ void TInputDevices::Close() {
 
 bool TInputDevices::ReadWhenDue() {
   if (FStartPending && ControllersMayStart()) {
-    FStartPending = false;
-    static_cast<void>(Controllers.Open());
+    StartControllers();
   }
   return Controllers.ReadDevicesWhenDue(SDL_GetTicks64());
 }

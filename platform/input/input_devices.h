@@ -29,6 +29,10 @@ class TInputDevices {
   // arrow goes to Send; any other event is ignored.
   void Handle(const SDL_Event& Event, const TArrowSink& Send);
 
+  // Called by ReadWhenDue once the controllers may start, and by tests (whose virtual devices
+  // need them): starts them now.
+  void StartControllers();
+
   // For tests: the controllers.
   [[nodiscard]] const TGameControllers& GameControllers() const { return Controllers; }
 

@@ -1,15 +1,30 @@
 // Files compiled into the program, read by the bitmaps in place of files on disk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-// One file compiled into the program: its name and its whole content, both static.
+// One file compiled into the program: its name and its whole content, both static; and the
+// storage it lies in with the other files (Bytes is part of it), which takes whole blocks of
+// BuiltInBlock of its own and is given back whole once the file is decoded (the files not
+// decoded yet are read from the program's file again when they are); empty: Bytes alone is.
 struct TBuiltInFile {
   std::string_view Name;
   std::span<const std::uint8_t> Bytes;
+  std::span<const std::uint8_t> Storage = {};
 };
+
+// The block the storage of the program's own files is aligned and padded to
+// (default_pictures.cpp). On Linux a page read from the program's file brings the other pages
+// of its 64 kB block with it (the kernel's fault-around): pages given back stay out only where
+// nothing else the program reads lies in their blocks. A Windows image aligns to 8 kB at most.
+#if defined(__linux__)
+inline constexpr std::size_t BuiltInBlock = 65536;
+#else
+inline constexpr std::size_t BuiltInBlock = 16;
+#endif
 
 // Called by the entry before any picture is read, with files that live as long as the
 // program. When the working directory holds none of their names (in any case, as

@@ -1,9 +1,10 @@
 #include "pictures/file_names.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <string_view>
-#include <system_error>
+
+#include "pictures/file_system.h"
 
 namespace {
 
@@ -20,22 +21,19 @@ bool SameButForCase(std::string_view A, std::string_view B) {
 }  // namespace
 
 std::vector<std::string> FilesNamedInAnyCase(const std::string& FileName) {
-  std::error_code Error;
-  const std::filesystem::path Path(FileName);
-  if (std::filesystem::exists(std::filesystem::symlink_status(Path, Error))) {
+  if (EntryExists(FileName)) {
     return {FileName};
   }
-  const std::string Wanted = Path.filename().string();
-  if (Wanted.empty()) {
+  const TNameParts Parts = PartsOf(FileName);
+  if (Parts.Last.empty()) {
     return {};
   }
-  const std::filesystem::path Directory = Path.parent_path();
   std::vector<std::string> Found;
-  std::filesystem::directory_iterator Entry(Directory.empty() ? "." : Directory, Error);
-  for (; !Error && Entry != std::filesystem::directory_iterator(); Entry.increment(Error)) {
-    const std::string Name = Entry->path().filename().string();
-    if (SameButForCase(Name, Wanted)) {
-      Found.push_back((Directory / Name).string());
+  if (const std::optional<std::vector<std::string>> Names = EntriesOf(Parts.Directory)) {
+    for (const std::string& Name : *Names) {
+      if (SameButForCase(Name, Parts.Last)) {
+        Found.push_back(Joined(Parts.Directory, Name));
+      }
     }
   }
   std::sort(Found.begin(), Found.end());

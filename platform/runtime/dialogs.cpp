@@ -1,7 +1,7 @@
 #include "runtime/dialogs.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <utility>
 
 namespace {
@@ -23,7 +23,7 @@ struct TInstalled {
 TMessageBoxHandler& InstalledHandler() {
   static TInstalled Installed;
   if (HandlerGone) {
-    std::cerr << "the message box handler was used after its destruction at exit\n";
+    std::fputs("the message box handler was used after its destruction at exit\n", stderr);
     std::abort();
   }
   return Installed.Handler;
@@ -35,7 +35,7 @@ void ShowMessage(const std::string& Text) {
   if (const TMessageBoxHandler& Handler = InstalledHandler()) {
     Handler(Text);
   } else {
-    std::cerr << Text << '\n';
+    std::fprintf(stderr, "%s\n", Text.c_str());
   }
 }
 

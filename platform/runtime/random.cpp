@@ -1,6 +1,7 @@
 #include "runtime/random.h"
 
-#include <chrono>
+#include <time.h>  // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX, not C++
+
 #include <random>
 
 namespace {
@@ -28,10 +29,14 @@ std::uint32_t Below(std::uint32_t Range) {
 
 }  // namespace
 
+// Seeds from the system's millisecond tick count, read from POSIX's clock (on Windows,
+// winpthreads'), where the C++ library's would keep 64 kB more of that library resident.
 void Randomize() {
-  const auto Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
-  SetRandSeed(static_cast<std::uint32_t>(Milliseconds.count()));
+  timespec Now{};
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+  const auto Milliseconds = static_cast<std::uint64_t>(Now.tv_sec) * 1000U +
+                            static_cast<std::uint64_t>(Now.tv_nsec) / 1'000'000U;
+  SetRandSeed(static_cast<std::uint32_t>(Milliseconds));
 }
 
 void SetRandSeed(std::uint32_t Seed) { Generator().seed(Seed); }

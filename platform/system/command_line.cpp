@@ -2,27 +2,37 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
+#include <initializer_list>
 
 namespace {
 
+// Writes the parts in turn and flushes them; false when Stream did not take them all (errno
+// from the write that failed).
+bool Write(std::FILE* Stream, std::initializer_list<std::string_view> Parts) {
+  for (const std::string_view Part : Parts) {
+    if (std::fwrite(Part.data(), 1, Part.size(), Stream) != Part.size()) {
+      return false;
+    }
+  }
+  return std::fflush(Stream) == 0;
+}
+
 // What the answer on Out came to: 0, or 1 with one line on Err when Out could not take it
 // (standard output a full disk, a pipe whose reader has gone), as the standard tools do.
-int Written(std::ostream& Out, std::ostream& Err, std::string_view Name) {
-  if (Out) {
+int Written(bool Taken, std::FILE* Err, std::string_view Name) {
+  if (Taken) {
     return 0;
   }
   const int Error = errno;
-  Err << Name << ": cannot write to standard output"
-      << (Error != 0 ? std::string(": ") + std::strerror(Error) : std::string()) << '\n'
-      << std::flush;
+  Write(Err, {Name, ": cannot write to standard output", Error != 0 ? ": " : "",
+              Error != 0 ? std::strerror(Error) : "", "\n"});
   return 1;
 }
 
 }  // namespace
 
 std::optional<int> AnswerOptions(std::span<const std::string_view> Arguments,
-                                 const TProgramTexts& Texts, std::ostream& Out, std::ostream& Err) {
+                                 const TProgramTexts& Texts, std::FILE* Out, std::FILE* Err) {
   if (Arguments.empty()) {
     return std::nullopt;
   }
@@ -30,15 +40,13 @@ std::optional<int> AnswerOptions(std::span<const std::string_view> Arguments,
   // errno from the write that failed, if one did.
   errno = 0;
   if (Arguments.size() == 1 && Arguments[0] == "--help") {
-    Out << Texts.Usage << std::flush;
-    return Written(Out, Err, Texts.Name);
+    return Written(Write(Out, {Texts.Usage}), Err, Texts.Name);
   }
   if (Arguments.size() == 1 && Arguments[0] == "--version") {
-    Out << Texts.Name << ' ' << Texts.Version << '\n' << std::flush;
-    return Written(Out, Err, Texts.Name);
+    return Written(Write(Out, {Texts.Name, " ", Texts.Version, "\n"}), Err, Texts.Name);
   }
   const std::string_view Unknown =
       Arguments[0] == "--help" || Arguments[0] == "--version" ? Arguments[1] : Arguments[0];
-  Err << Texts.Name << ": unknown option \"" << Unknown << "\"\n" << Texts.Usage << std::flush;
+  Write(Err, {Texts.Name, ": unknown option \"", Unknown, "\"\n", Texts.Usage});
   return 2;
 }

@@ -1,8 +1,8 @@
 // The program's options, by the conventions of a Linux program: --help and --version.
 #pragma once
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string_view>
 
@@ -18,9 +18,11 @@ struct TProgramTexts {
 // Out, exit code 0. "--version": "NAME VERSION" on Out, exit code 0. Either of them when Out
 // cannot be written (a full disk, a pipe whose reader has gone): one line on Err that says so,
 // with the system's reason when there is one, exit code 1. Anything else: a line naming the
-// first argument it does not know and Usage on Err, exit code 2.
+// first argument it does not know and Usage on Err, exit code 2. Out and Err are C streams
+// (stdout, stderr), not iostreams: <iostream>'s start alone would keep about 0.5 MB of the C++
+// library resident for the whole game.
 std::optional<int> AnswerOptions(std::span<const std::string_view> Arguments,
-                                 const TProgramTexts& Texts, std::ostream& Out, std::ostream& Err);
+                                 const TProgramTexts& Texts, std::FILE* Out, std::FILE* Err);
 
 // Called by the entry before it answers options. On Windows a GUI program started from a
 // console has no standard output of its own: this connects its standard output and error to

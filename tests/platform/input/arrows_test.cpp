@@ -52,6 +52,8 @@ class ArrowTable : public testing::Test {
  protected:
   void SetUp() override {
     Devices.Open();
+    // The virtual devices need SDL's controllers, which otherwise wait for a real one.
+    Devices.StartControllers();
     ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0U) << SDL_GetError();
     Form.OnKeyDown = [this](TObject* /*Sender*/, Word& Key, TShiftState /*Shift*/) {
       Received.push_back(Key);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,36 +27,59 @@ struct TCase {
 };
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
+struct TFileCloser {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the handle's one owner is this deleter
+  void operator()(std::FILE* File) const { std::fclose(File); }
+};
+using TFile = std::unique_ptr<std::FILE, TFileCloser>;
+
+// A stream that keeps what is written to it, as a terminal or a file does.
+class TCapture {
+ public:
+  TCapture() : File(std::tmpfile()) {}
+  [[nodiscard]] std::FILE* Stream() const { return File.get(); }
+  [[nodiscard]] std::string Text() const {
+    std::rewind(File.get());
+    std::string Taken;
+    for (int Character = std::fgetc(File.get()); Character != EOF;
+         Character = std::fgetc(File.get())) {
+      Taken.push_back(static_cast<char>(Character));
+    }
+    return Taken;
+  }
+
+ private:
+  TFile File;
+};
+
 class Options : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(Options, AnswerOrLetTheGameRun) {
   const TCase& Case = GetParam();
-  std::ostringstream Out;
-  std::ostringstream Err;
-  EXPECT_EQ(AnswerOptions(Case.Arguments, Texts, Out, Err), Case.ExitCode);
-  EXPECT_EQ(Out.str(), Case.Out);
-  EXPECT_EQ(Err.str(), Case.Err);
+  const TCapture Out;
+  const TCapture Err;
+  ASSERT_NE(Out.Stream(), nullptr);
+  ASSERT_NE(Err.Stream(), nullptr);
+  EXPECT_EQ(AnswerOptions(Case.Arguments, Texts, Out.Stream(), Err.Stream()), Case.ExitCode);
+  EXPECT_EQ(Out.Text(), Case.Out);
+  EXPECT_EQ(Err.Text(), Case.Err);
 }
 
 const std::string UsageText(Usage);
 
-// A standard output that takes nothing, as /dev/full or a pipe whose reader has gone.
-class TRefusingBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type /*Character*/) override { return traits_type::eof(); }
-  std::streamsize xsputn(const char* /*Text*/, std::streamsize /*Count*/) override { return 0; }
-};
-
 TEST(Options, AnAnswerThatCannotBeWrittenIsSaidOnceAndEndsWithExitCode1) {
   for (const std::string_view Option : {"--help", "--version"}) {
     SCOPED_TRACE(Option);
-    TRefusingBuffer Refusing;
-    std::ostream Out(&Refusing);
-    std::ostringstream Err;
+    // A standard output that takes nothing: a full disk.
+    const TFile Full(std::fopen("/dev/full", "w"));
+    ASSERT_NE(Full, nullptr);
+    const TCapture Err;
+    ASSERT_NE(Err.Stream(), nullptr);
     const std::vector<std::string_view> Arguments{Option};
-    EXPECT_EQ(AnswerOptions(Arguments, Texts, Out, Err), 1);
-    const std::string Said = Err.str();
+    EXPECT_EQ(AnswerOptions(Arguments, Texts, Full.get(), Err.Stream()), 1);
+    const std::string Said = Err.Text();
     EXPECT_EQ(Said.rfind("fimbo: cannot write to standard output", 0), 0U) << Said;
+    EXPECT_NE(Said.find(std::strerror(ENOSPC)), std::string::npos) << Said;
     EXPECT_EQ(std::count(Said.begin(), Said.end(), '\n'), 1) << Said;
   }
 }

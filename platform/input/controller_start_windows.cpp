@@ -1,4 +1,4 @@
-// Linux and Windows: SDL looks for devices without making the system poll them.
+// Windows: SDL looks for devices without making the system poll them, at little cost.
 #include "input/controller_start.h"
 
 void WatchForControllers() {}
