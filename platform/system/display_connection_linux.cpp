@@ -190,8 +190,21 @@ bool DescriptorsRanOut() {
 
 }  // namespace
 
+// The timer is set a little later than the patience asks (at most ReArmSlack), so that the
+// event loop's Expect on every tick sets it again only once in ReArmSlack of play, where it would
+// otherwise make a system call a tick: the line comes 5 to 6 s after the program went away.
+constexpr std::int64_t ReArmSlackNanoseconds = 1'000'000'000;
+
+std::int64_t MonotonicNanoseconds() {
+  timespec Now{};
+  clock_gettime(CLOCK_MONOTONIC, &Now);  // read in user space, no system call
+  return std::int64_t{Now.tv_sec} * 1'000'000'000 + Now.tv_nsec;
+}
+
 struct TDisplayPatience::TState {
   timer_t Timer{};
+  // When the timer is set to go off (CLOCK_MONOTONIC, ns); 0 while it is off.
+  std::int64_t GoesOffAt = 0;
 };
 
 TDisplayPatience::TDisplayPatience() {
@@ -228,17 +241,23 @@ void TDisplayPatience::Expect(int Milliseconds) {
   if (!F) {
     return;
   }
-  const std::int64_t Total = std::int64_t{Milliseconds} + DisplayPatienceMilliseconds;
-  itimerspec Due{};
-  Due.it_value.tv_sec = static_cast<time_t>(Total / 1000);
-  Due.it_value.tv_nsec = static_cast<long>(Total % 1000) * 1000000L;
-  timer_settime(F->Timer, 0, &Due, nullptr);
+  const std::int64_t Due = MonotonicNanoseconds() +
+                           (std::int64_t{Milliseconds} + DisplayPatienceMilliseconds) * 1'000'000;
+  if (F->GoesOffAt >= Due && F->GoesOffAt <= Due + ReArmSlackNanoseconds) {
+    return;  // set already, within the slack
+  }
+  F->GoesOffAt = Due + ReArmSlackNanoseconds;
+  itimerspec At{};
+  At.it_value.tv_sec = static_cast<time_t>(F->GoesOffAt / 1'000'000'000);
+  At.it_value.tv_nsec = static_cast<long>(F->GoesOffAt % 1'000'000'000);
+  timer_settime(F->Timer, TIMER_ABSTIME, &At, nullptr);
 }
 
 void TDisplayPatience::Relax() {
-  if (F) {
+  if (F && F->GoesOffAt != 0) {
     const itimerspec Off{};
     timer_settime(F->Timer, 0, &Off, nullptr);
+    F->GoesOffAt = 0;
   }
 }
 
