@@ -302,8 +302,11 @@ void TBitmap::DrawRuns(TShown& Shown, const TPixel* Pixels, TPixel* To, std::ptr
       Part.Bottom == Shown.Box.Bottom) {
     // All of it lands: every run whole, straight from the flat list.
     if (Shown.TargetWidth != Width) {
-      for (TShownRun& Run : Shown.Runs) {
-        Run.To = (static_cast<std::ptrdiff_t>(Run.Row - Part.Top) * Width) + (Run.Left - Part.Left);
+      for (std::size_t Row = 0; Row + 1 < Shown.RowStarts.size(); ++Row) {
+        for (std::size_t R = Shown.RowStarts[Row]; R < Shown.RowStarts[Row + 1]; ++R) {
+          TShownRun& Run = Shown.Runs[R];
+          Run.To = ((static_cast<std::ptrdiff_t>(Row) - Part.Top) * Width) + (Run.Left - Part.Left);
+        }
       }
       Shown.TargetWidth = Width;
     }
@@ -539,7 +542,7 @@ TBitmap::TShown& TBitmap::Shown(TPixel Hidden) const {
       while (X < FWidth && Row[X] != Hidden) {
         ++X;
       }
-      FShown.Runs.push_back({Y, Left, X,
+      FShown.Runs.push_back({Left, X,
                              (static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWidth)) +
                                  static_cast<std::size_t>(Left),
                              0});

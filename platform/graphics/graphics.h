@@ -287,7 +287,6 @@ class TBitmap {
   // rows are TargetWidth pixels: found at the first draw onto such a target). Kept until the
   // pixels change.
   struct TShownRun {
-    int Row;
     int Left;
     int Right;
     std::size_t From;
