@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -123,7 +124,11 @@ TPixel Converted(TPixel Pixel, bool Swap) {
   return Swap ? PixelOfColor(Pixel, TPixelLayout::Xrgb) : Pixel;
 }
 
-bool Meet(const TRect& A, const TRect& B) { return !IsEmpty(Intersection(A, B)); }
+// Whether A and B have a pixel in common (never when one is empty).
+bool Meet(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom &&
+         A.Left < A.Right && B.Left < B.Right && A.Top < A.Bottom && B.Top < B.Bottom;
+}
 
 bool Inside(const TRect& Inner, const TRect& Outer) {
   return Inner.Left >= Outer.Left && Inner.Top >= Outer.Top && Inner.Right <= Outer.Right &&
@@ -200,9 +205,9 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   Source.Settle();
   // The part of Source that lands on this canvas, computed in 64 bits so that positions near
   // the ends of the int range cannot overflow; of a transparent one, only the part that shows.
-  const TBitmap::TShown* Runs =
-      Source.Transparent ? &Source.Shown(PixelOfColor(Source.TransparentColor, Source.FLayout))
-                         : nullptr;
+  TBitmap::TShown* Runs = Source.Transparent
+                              ? &Source.Shown(PixelOfColor(Source.TransparentColor, Source.FLayout))
+                              : nullptr;
   const TRect Shown = Runs != nullptr ? Runs->Box : TRect{0, 0, Source.FWidth, Source.FHeight};
   const std::int64_t Left = std::max<std::int64_t>(static_cast<std::int64_t>(X) + Shown.Left, 0);
   const std::int64_t Top = std::max<std::int64_t>(static_cast<std::int64_t>(Y) + Shown.Top, 0);
@@ -223,13 +228,12 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
       return;
     }
     // Drawn whole: what is owed inside it is covered, the rest copied back first.
-    for (std::size_t I = 0; I < FOwed.size();) {
-      if (Inside(FOwed[I].Restore, Clip)) {
-        FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(I));
-      } else {
-        CopyBack(I);
+    for (const TWritten& Owed : FOwed) {
+      if (!Inside(Owed.Restore, Clip)) {
+        CopyBackPixels(Owed.Restore);
       }
     }
+    FOwed.clear();
     Copy(X, Y, Source, Clip);
     FOwner->RecordChange(Clip);
     FWritten.clear();
@@ -250,41 +254,81 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   // The target first: its pixels may be copied out of shared storage, the source's with them
   // when it is this bitmap.
   TPixel* Target = FOwner->WritablePixels().data();
+  const TPixel* Pixels = Source.FPixels->data();
+  const auto Width = static_cast<std::ptrdiff_t>(FOwner->FWidth);
+  const auto SourceWidth = static_cast<std::ptrdiff_t>(Source.FWidth);
+  // Clip's corner in the source: inside it, since Clip lies inside Source placed at (X, Y).
+  const auto FromLeft = static_cast<std::ptrdiff_t>(Left - X);
+  const auto FromTop = static_cast<std::ptrdiff_t>(Top - Y);
   const std::ptrdiff_t Count = Clip.Right - Clip.Left;
+  const std::ptrdiff_t Rows = Clip.Bottom - Clip.Top;
+  // Offsets of the row's first pixel in the target and in the source, stepped row by row.
+  std::ptrdiff_t To = (static_cast<std::ptrdiff_t>(Clip.Top) * Width) + Clip.Left;
+  std::ptrdiff_t From = (FromTop * SourceWidth) + FromLeft;
   const bool Swap = !SameLayout;
-  for (int Row = Clip.Top; Row < Clip.Bottom; ++Row) {
-    const TPixel* From =
-        Source.FPixels->data() + (static_cast<std::int64_t>(Row) - Y) * Source.FWidth + (Left - X);
-    TPixel* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
-    if (Source.Transparent) {
-      const TPixel Hidden = PixelOfColor(Source.TransparentColor, Source.FLayout);
-      if (Swap || OntoItself) {
-        for (std::ptrdiff_t I = 0; I < Count; ++I) {
-          To[I] = From[I] == Hidden ? To[I] : Converted(From[I], Swap);
-        }
-      } else {
-        // Only the runs of shown pixels are copied.
-        const auto SourceRow = static_cast<std::size_t>(Row - Y);
-        const int FromLeft = static_cast<int>(Left - X);
-        const int FromRight = FromLeft + static_cast<int>(Count);
-        for (std::size_t R = Runs->RowStarts[SourceRow]; R < Runs->RowStarts[SourceRow + 1]; ++R) {
-          const int RunLeft = std::max(Runs->Runs[R].Left, FromLeft);
-          const int RunRight = std::min(Runs->Runs[R].Right, FromRight);
-          if (RunLeft < RunRight) {
-            std::copy_n(From + (RunLeft - FromLeft), RunRight - RunLeft, To + (RunLeft - FromLeft));
-          }
-        }
-      }
-    } else if (Swap) {
+  if (Runs != nullptr && !Swap && !OntoItself) {
+    TBitmap::DrawRuns(*Runs, Pixels, Target + To, Width,
+                      {static_cast<int>(FromLeft), static_cast<int>(FromTop),
+                       static_cast<int>(FromLeft + Count), static_cast<int>(FromTop + Rows)});
+  } else if (Source.Transparent) {
+    const TPixel Hidden = PixelOfColor(Source.TransparentColor, Source.FLayout);
+    for (std::ptrdiff_t Row = 0; Row < Rows; ++Row, From += SourceWidth, To += Width) {
       for (std::ptrdiff_t I = 0; I < Count; ++I) {
-        To[I] = Converted(From[I], true);
+        const TPixel Pixel = Pixels[From + I];
+        if (Pixel != Hidden) {
+          Target[To + I] = Converted(Pixel, Swap);
+        }
       }
-    } else {
-      std::copy_n(From, Count, To);
+    }
+  } else if (Swap) {
+    for (std::ptrdiff_t Row = 0; Row < Rows; ++Row, From += SourceWidth, To += Width) {
+      for (std::ptrdiff_t I = 0; I < Count; ++I) {
+        Target[To + I] = Converted(Pixels[From + I], true);
+      }
+    }
+  } else {
+    // Row by row from the top, also when the source is this bitmap.
+    for (std::ptrdiff_t Row = 0; Row < Rows; ++Row, From += SourceWidth, To += Width) {
+      std::copy_n(Pixels + From, Count, Target + To);
     }
   }
   FOwner->RecordChange(Clip);
   NoteWrite(std::move(Write));
+}
+
+void TBitmap::DrawRuns(TShown& Shown, const TPixel* Pixels, TPixel* To, std::ptrdiff_t Width,
+                       const TRect& Part) {
+  if (Part.Left == Shown.Box.Left && Part.Top == Shown.Box.Top && Part.Right == Shown.Box.Right &&
+      Part.Bottom == Shown.Box.Bottom) {
+    // All of it lands: every run whole, straight from the flat list.
+    if (Shown.TargetWidth != Width) {
+      for (std::size_t Row = 0; Row + 1 < Shown.RowStarts.size(); ++Row) {
+        for (std::size_t R = Shown.RowStarts[Row]; R < Shown.RowStarts[Row + 1]; ++R) {
+          TShownRun& Run = Shown.Runs[R];
+          Run.To = ((static_cast<std::ptrdiff_t>(Row) - Part.Top) * Width) + (Run.Left - Part.Left);
+        }
+      }
+      Shown.TargetWidth = Width;
+    }
+    for (const TShownRun& Run : Shown.Runs) {
+      std::memcpy(To + Run.To, Pixels + Run.From,
+                  static_cast<std::size_t>(Run.Right - Run.Left) * sizeof(TPixel));
+    }
+    return;
+  }
+  std::ptrdiff_t RowStart = 0;  // of the row in the target, from To
+  for (int Row = Part.Top; Row < Part.Bottom; ++Row, RowStart += Width) {
+    const auto SourceRow = static_cast<std::size_t>(Row);
+    for (std::size_t R = Shown.RowStarts[SourceRow]; R < Shown.RowStarts[SourceRow + 1]; ++R) {
+      const TShownRun& Run = Shown.Runs[R];
+      const int RunLeft = std::max(Run.Left, Part.Left);
+      const int RunRight = std::min(Run.Right, Part.Right);
+      if (RunLeft < RunRight) {
+        std::memcpy(To + RowStart + (RunLeft - Part.Left), Pixels + Run.From + (RunLeft - Run.Left),
+                    static_cast<std::size_t>(RunRight - RunLeft) * sizeof(TPixel));
+      }
+    }
+  }
 }
 
 TCanvas::TWritten TCanvas::WriteOf(int X, int Y, const TBitmap& Source, const TRect& Clip) const {
@@ -332,12 +376,15 @@ bool TCanvas::AlreadyThere(const TWritten& Write) const {
 }
 
 void TCanvas::BeforeWrite(const TRect& Rect) {
-  for (std::size_t I = 0; I < FOwed.size();) {
-    if (Meet(FOwed[I].Restore, Rect)) {
-      CopyBack(I);
-    } else {
-      ++I;
+  bool Copied = false;
+  for (TWritten& Owed : FOwed) {
+    if (Meet(Owed.Restore, Rect)) {
+      CopyBack(Owed);
+      Copied = true;
     }
+  }
+  if (Copied) {
+    std::erase_if(FOwed, [](const TWritten& Owed) { return IsEmpty(Owed.Restore); });
   }
 }
 
@@ -362,27 +409,37 @@ void TCanvas::NoteWrite(TWritten Write) {
   FWritten.push_back(std::move(Write));
 }
 
-void TCanvas::CopyBack(std::size_t Owed) const {
-  // Kept in order, so that the record of changes lists them as they were written.
-  const TRect Restore = FOwed[Owed].Restore;
-  FOwed.erase(FOwed.begin() + static_cast<std::ptrdiff_t>(Owed));
-  if (IsEmpty(Restore)) {
-    return;
-  }
+// Copies back what Owed is owed and empties its place (the caller takes it out of FOwed): the
+// others that meet that place are no longer pure.
+void TCanvas::CopyBack(TWritten& Owed) const {
+  const TRect Restore = Owed.Restore;
+  Owed.Restore = TRect{};
   for (TWritten& Other : FOwed) {
     if (Meet(Other.Restore, Restore)) {
       Other.Pure = false;
     }
   }
+  CopyBackPixels(Restore);
+}
+
+// The background's pixels of Restore (inside the background's place, not empty) copied back,
+// and recorded, so that the record of changes lists them as they were written.
+void TCanvas::CopyBackPixels(const TRect& Restore) const {
+  if (IsEmpty(Restore)) {
+    return;
+  }
   const TBackground& Background = *FBackground;
-  const std::ptrdiff_t Count = Restore.Right - Restore.Left;
+  const auto Width = static_cast<std::ptrdiff_t>(FOwner->FWidth);
+  const auto SourceWidth = static_cast<std::ptrdiff_t>(Background.SourceWidth);
+  const auto Bytes = static_cast<std::size_t>(Restore.Right - Restore.Left) * sizeof(TPixel);
+  const TPixel* Pixels = Background.Pixels->data();
   TPixel* Target = FOwner->WritablePixels().data();
-  for (int Row = Restore.Top; Row < Restore.Bottom; ++Row) {
-    const TPixel* From = Background.Pixels->data() +
-                         (static_cast<std::int64_t>(Row) - Background.Y) * Background.SourceWidth +
-                         (static_cast<std::int64_t>(Restore.Left) - Background.X);
-    TPixel* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Restore.Left;
-    std::copy_n(From, Count, To);
+  auto From = static_cast<std::ptrdiff_t>(
+      ((static_cast<std::int64_t>(Restore.Top) - Background.Y) * SourceWidth) +
+      (static_cast<std::int64_t>(Restore.Left) - Background.X));
+  std::ptrdiff_t To = (static_cast<std::ptrdiff_t>(Restore.Top) * Width) + Restore.Left;
+  for (int Row = Restore.Top; Row < Restore.Bottom; ++Row, From += SourceWidth, To += Width) {
+    std::memcpy(Target + To, Pixels + From, Bytes);
   }
   FOwner->RecordChange(Restore);
 }
@@ -417,21 +474,26 @@ bool TCanvas::RedrawBackground(int X, int Y, const TBitmap& Source, const TRect&
 }
 
 void TCanvas::Copy(int X, int Y, const TBitmap& Source, const TRect& Clip) {
-  const std::ptrdiff_t Count = Clip.Right - Clip.Left;
+  const auto Width = static_cast<std::ptrdiff_t>(FOwner->FWidth);
+  const auto SourceWidth = static_cast<std::ptrdiff_t>(Source.FWidth);
+  const auto Bytes = static_cast<std::size_t>(Clip.Right - Clip.Left) * sizeof(TPixel);
   TPixel* Target = FOwner->WritablePixels().data();  // first, as in Draw
-  for (int Row = Clip.Top; Row < Clip.Bottom; ++Row) {
-    const TPixel* From = Source.FPixels->data() +
-                         (static_cast<std::int64_t>(Row) - Y) * Source.FWidth +
-                         (static_cast<std::int64_t>(Clip.Left) - X);
-    TPixel* To = Target + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth + Clip.Left;
-    std::copy_n(From, Count, To);
+  const TPixel* Pixels = Source.FPixels->data();
+  auto From =
+      static_cast<std::ptrdiff_t>(((static_cast<std::int64_t>(Clip.Top) - Y) * SourceWidth) +
+                                  (static_cast<std::int64_t>(Clip.Left) - X));
+  std::ptrdiff_t To = (static_cast<std::ptrdiff_t>(Clip.Top) * Width) + Clip.Left;
+  for (int Row = Clip.Top; Row < Clip.Bottom; ++Row, From += SourceWidth, To += Width) {
+    std::memcpy(Target + To, Pixels + From, Bytes);
   }
 }
 
 void TCanvas::Settle() const {
-  while (!FOwed.empty()) {
-    CopyBack(0);
+  // All of it: which of them are pure no longer matters.
+  for (const TWritten& Owed : FOwed) {
+    CopyBackPixels(Owed.Restore);
   }
+  FOwed.clear();
 }
 
 void TCanvas::Forget() {
@@ -461,13 +523,14 @@ std::uint64_t TBitmap::ChangeCount() const {
 
 void TBitmap::Settle() const { Canvas.Settle(); }
 
-const TBitmap::TShown& TBitmap::Shown(TPixel Hidden) const {
+TBitmap::TShown& TBitmap::Shown(TPixel Hidden) const {
   if (FShownKnown && FShownCount == FChangeCount && FShownHidden == Hidden) {
     return FShown;
   }
   TRect Box{FWidth, FHeight, 0, 0};
   FShown.RowStarts.assign(1, 0);
   FShown.Runs.clear();
+  FShown.TargetWidth = -1;
   for (int Y = 0; Y < FHeight; ++Y) {
     const TPixel* Row = FPixels->data() + static_cast<std::ptrdiff_t>(Y) * FWidth;
     for (int X = 0; X < FWidth;) {
@@ -479,7 +542,10 @@ const TBitmap::TShown& TBitmap::Shown(TPixel Hidden) const {
       while (X < FWidth && Row[X] != Hidden) {
         ++X;
       }
-      FShown.Runs.push_back({Left, X});
+      FShown.Runs.push_back({Left, X,
+                             (static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWidth)) +
+                                 static_cast<std::size_t>(Left),
+                             0});
       Box = Union(Box, {Left, Y, X, Y + 1});
     }
     FShown.RowStarts.push_back(FShown.Runs.size());

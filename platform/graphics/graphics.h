@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -197,7 +198,8 @@ class TCanvas {
   // Before a write of Rect: copies back what is owed inside it, and notes the write.
   void BeforeWrite(const TRect& Rect);
   void NoteWrite(TWritten Write);
-  void CopyBack(std::size_t Owed) const;
+  void CopyBack(TWritten& Owed) const;
+  void CopyBackPixels(const TRect& Restore) const;
   bool RedrawBackground(int X, int Y, const TBitmap& Source, const TRect& Clip);
   void Copy(int X, int Y, const TBitmap& Source, const TRect& Clip);
 
@@ -280,18 +282,28 @@ class TBitmap {
   void Settle() const;
   // The pixels not of the colour Hidden, as a transparent picture shows them: the smallest
   // rectangle that holds them all (empty when there is none), and their runs row by row
-  // (Runs[RowStarts[Y]] to Runs[RowStarts[Y + 1]], each from Left to Right, exclusive). Kept
-  // until the pixels change.
+  // (Runs[RowStarts[Y]] to Runs[RowStarts[Y + 1]], each from Left to Right, exclusive, starting
+  // at pixel From of the picture's, and at To from the box's top-left pixel in a target whose
+  // rows are TargetWidth pixels: found at the first draw onto such a target). Kept until the
+  // pixels change.
   struct TShownRun {
     int Left;
     int Right;
+    std::size_t From;
+    std::ptrdiff_t To;
   };
   struct TShown {
     TRect Box;
     std::vector<std::size_t> RowStarts;
     std::vector<TShownRun> Runs;
+    std::ptrdiff_t TargetWidth = -1;
   };
-  const TShown& Shown(TPixel Hidden) const;
+  TShown& Shown(TPixel Hidden) const;
+  // For the canvas drawing a transparent picture: the runs of Shown that lie in Part (the
+  // picture's pixels that land, in its coordinates, not empty) copied from Pixels to To, where
+  // Part's top-left pixel goes, in rows of Width pixels.
+  static void DrawRuns(TShown& Shown, const TPixel* Pixels, TPixel* To, std::ptrdiff_t Width,
+                       const TRect& Part);
 
   TPixelLayout FLayout;
   int FWidth = 0;

@@ -37,11 +37,6 @@ TTaking TakingOf(const SDL_Surface& Screen, TPixelLayout Layout) {
   }
 }
 
-std::uint32_t* SurfaceRow(SDL_Surface& Screen, int Y) {
-  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Screen.pixels) +
-                                          static_cast<std::ptrdiff_t>(Y) * Screen.pitch);
-}
-
 // Writes the part Part of Picture (in the picture's coordinates, inside it and inside the
 // surface), placed at (Left, Top), to the surface.
 void WritePart(const TBitmap& Picture, const TRect& Part, int Left, int Top, SDL_Surface& Screen) {
@@ -61,17 +56,25 @@ void WritePart(const TBitmap& Picture, const TRect& Part, int Left, int Top, SDL
     }
     return;
   }
-  const int Count = Part.Right - Part.Left;
-  for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
-    const TPixel* From =
-        Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Picture.Width() + Part.Left;
-    std::uint32_t* To = SurfaceRow(Screen, Top + Y) + Left + Part.Left;
-    if (Taking == TTaking::AsTheyAre) {
-      std::memcpy(To, From, static_cast<std::size_t>(Count) * sizeof(TPixel));
-    } else {
-      for (int X = 0; X < Count; ++X) {
-        To[X] = From[X] | 0xFF000000U;
-      }
+  const auto Count = static_cast<std::size_t>(Part.Right - Part.Left);
+  const auto Width = static_cast<std::ptrdiff_t>(Picture.Width());
+  const std::ptrdiff_t Pitch = Screen.pitch;
+  auto* Surface = static_cast<std::uint8_t*>(Screen.pixels);
+  // Offsets of the row's first pixel in the picture and (in bytes) on the surface.
+  std::ptrdiff_t From = (static_cast<std::ptrdiff_t>(Part.Top) * Width) + Part.Left;
+  std::ptrdiff_t To = (static_cast<std::ptrdiff_t>(Top + Part.Top) * Pitch) +
+                      (static_cast<std::ptrdiff_t>(Left + Part.Left) * 4);
+  const std::ptrdiff_t End = From + (static_cast<std::ptrdiff_t>(Part.Bottom - Part.Top) * Width);
+  if (Taking == TTaking::AsTheyAre) {
+    for (; From != End; From += Width, To += Pitch) {
+      std::memcpy(Surface + To, Pixels.data() + From, Count * sizeof(TPixel));
+    }
+    return;
+  }
+  for (; From != End; From += Width, To += Pitch) {
+    for (std::size_t X = 0; X < Count; ++X) {
+      const std::uint32_t Pixel = Pixels[static_cast<std::size_t>(From) + X] | 0xFF000000U;
+      std::memcpy(Surface + To + (X * 4), &Pixel, sizeof Pixel);
     }
   }
 }
@@ -81,25 +84,6 @@ void WritePart(const TBitmap& Picture, const TRect& Part, int Left, int Top, SDL
 TRect OnSurface(const TRect& Part, int Left, int Top, const SDL_Surface& Screen) {
   return {std::max(Part.Left, -Left), std::max(Part.Top, -Top),
           std::min(Part.Right, Screen.w - Left), std::min(Part.Bottom, Screen.h - Top)};
-}
-
-// Adds Part to Parts, joined with each one whose union with it is no larger than the two
-// together: a sprite's old and new places between two frames mostly overlap. Fewer, larger
-// rectangles are fewer requests to the window system, and no pixel is written twice. Only the
-// growing rectangle is compared again after a join.
-void AddJoined(std::vector<TRect>& Parts, TRect Part) {
-  for (std::size_t I = 0; I < Parts.size();) {
-    const TRect Both = Union(Parts[I], Part);
-    if (Area(Both) <= Area(Parts[I]) + Area(Part)) {
-      Part = Both;
-      Parts[I] = Parts.back();
-      Parts.pop_back();
-      I = 0;
-    } else {
-      ++I;
-    }
-  }
-  Parts.push_back(Part);
 }
 
 void PlacesOf(const TForm& Form, std::vector<SDL_Rect>& Places) {
@@ -126,6 +110,27 @@ bool AnyOverlap(const std::vector<SDL_Rect>& Places) {
 }
 
 }  // namespace
+
+// Adds Part to Parts, joined with each one whose union with it is no larger than the two
+// together: a sprite's old and new places between two frames mostly overlap. Fewer, larger
+// rectangles are fewer requests to the window system. The latest first (the same sprite's other
+// place, mostly); only the growing rectangle is compared again after a join.
+void TFramePresenter::AddJoined(std::vector<TPart>& Parts, TRect Part) {
+  std::int64_t PartArea = Area(Part);
+  for (std::size_t I = Parts.size(); I > 0;) {
+    --I;
+    const TRect Both = Union(Parts[I].Rect, Part);
+    const std::int64_t BothArea = Area(Both);
+    if (BothArea <= Parts[I].Area + PartArea) {
+      Part = Both;
+      PartArea = BothArea;
+      Parts[I] = Parts.back();
+      Parts.pop_back();
+      I = Parts.size();
+    }
+  }
+  Parts.push_back({Part, PartArea});
+}
 
 // The surface keeps the frame shown last, so only what the pictures recorded as changed since
 // is written and put on the screen: no copy of the frame shown, no compare. A surface SDL made
@@ -166,10 +171,10 @@ bool TFramePresenter::Compose(SDL_Surface& Screen) {
         AddJoined(FParts, Change);
       }
     } else {
-      FParts.push_back(TRect{0, 0, Picture.Width(), Picture.Height()});
+      FParts.push_back({TRect{0, 0, Picture.Width(), Picture.Height()}, 0});
     }
-    for (const TRect& Change : FParts) {
-      const TRect Part = OnSurface(Change, Image.Left, Image.Top, Screen);
+    for (const TPart& Change : FParts) {
+      const TRect Part = OnSurface(Change.Rect, Image.Left, Image.Top, Screen);
       if (IsEmpty(Part)) {
         continue;
       }

@@ -39,6 +39,12 @@ class TFramePresenter {
   [[nodiscard]] const std::vector<SDL_Rect>& ChangedRects() const { return FChanged; }
 
  private:
+  // A part of a picture to write, and its area.
+  struct TPart {
+    TRect Rect;
+    std::int64_t Area;
+  };
+  static void AddJoined(std::vector<TPart>& Parts, TRect Part);
   void ComposeWhole(SDL_Surface& Screen);
 
   const TForm* FForm;
@@ -49,6 +55,6 @@ class TFramePresenter {
   std::vector<std::uint64_t> FShownChangeCounts;
   bool FShowWhole = true;
   // The parts of the pictures to write, kept between frames for their memory.
-  std::vector<TRect> FParts;
+  std::vector<TPart> FParts;
   std::vector<SDL_Rect> FChanged;
 };

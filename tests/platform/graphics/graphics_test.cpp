@@ -254,6 +254,29 @@ TEST(TCanvas, DrawClipsASpriteLargerThanTheCanvasOnAllSides) {
   EXPECT_EQ(Picture(Target), (std::vector<std::string>{"c"}));
 }
 
+// A sprite of more than one run a row, drawn in turn onto canvases of two widths, whole and
+// clipped: each draw lands where it would on a canvas that never saw the others.
+TEST(TCanvas, ATransparentSpriteLandsAlikeOnCanvasesOfEveryWidth) {
+  TBitmap Source;
+  Paint(Source, {"a#b", "#c#", "d#k"});
+  Source.TransparentColor = Key;
+  Source.Transparent = true;
+  TBitmap Narrow;
+  Paint(Narrow, EmptyCanvas);
+  TBitmap Wide;
+  Paint(Wide, {"......", "......", "......"});
+  Narrow.Canvas.Draw(0, 0, Source);
+  Wide.Canvas.Draw(2, 0, Source);
+  EXPECT_EQ(Picture(Narrow), (std::vector<std::string>{"a.b.", ".c..", "d.k."}));
+  EXPECT_EQ(Picture(Wide), (std::vector<std::string>{"..a.b.", "...c..", "..d.k."}));
+  Narrow.Canvas.Draw(1, 1, Source);
+  Wide.Canvas.Draw(-1, 0, Source);
+  EXPECT_EQ(Picture(Narrow), (std::vector<std::string>{"a.b.", ".a.b", "d.c."}));
+  EXPECT_EQ(Picture(Wide), (std::vector<std::string>{".ba.b.", "c..c..", ".kd.k."}));
+  Wide.Canvas.Draw(3, 0, Source);
+  EXPECT_EQ(Picture(Wide), (std::vector<std::string>{".baabb", "c..cc.", ".kddkk"}));
+}
+
 TEST(TCanvas, DrawingAnEmptyBitmapChangesNothing) {
   TBitmap Target;
   Paint(Target, EmptyCanvas);
