@@ -11,9 +11,9 @@ add_link_options(-fexceptions)
 #   browser's timers instead of blocking the page. Only the functions on the stack when it
 #   sleeps are made able to stop and resume (ASYNCIFY_ONLY: the game's are in
 #   web_sleeping_stack.json, main, TApplication::Run and WaitForEvent); by default every
-#   function that may call through a pointer is, which made the module half as large again
-#   and every tick slower. A new caller of the wait goes in that list: without it the program
-#   would not resume, and the page's tests fail.
+#   function that may call through a pointer is, with checks around nearly every call, and
+#   the module half as large again. A new caller of the wait goes in that list: without it the
+#   program would not resume, and the page's tests fail.
 # - MODULARIZE: the page creates one fresh instance of the program for every game
 #   (createFimbo), so "play again" is a fresh start.
 # - EXIT_RUNTIME: leaving main runs the program's exit (SDL_Quit takes its event handlers off
