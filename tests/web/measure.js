@@ -43,12 +43,23 @@ async function processCpu(browser) {
 
 // The CPU seconds each kind of process (browser, renderer, GPU, utility) spent between two
 // looks: a process that ended meanwhile counts nothing (its time is not known), one that
-// started counts all of its own.
+// started counts all of its own. Every page has a renderer of its own: the busiest is the
+// page's ("renderer"); the others (earlier pages' that Chromium keeps a while, the spare one
+// it starts for the next page, a service worker's) are "other renderers".
 function cpuSpent(before, after) {
   const ByType = {};
+  const Renderers = [];
   for (const [Id, { type, cpu }] of Object.entries(after)) {
-    ByType[type] = (ByType[type] ?? 0) + cpu - (before[Id]?.cpu ?? 0);
+    const Spent = cpu - (before[Id]?.cpu ?? 0);
+    if (type === 'renderer') {
+      Renderers.push(Spent);
+    } else {
+      ByType[type] = (ByType[type] ?? 0) + Spent;
+    }
   }
+  Renderers.sort((a, b) => b - a);
+  ByType.renderer = Renderers[0] ?? 0;
+  ByType['other renderers'] = Renderers.slice(1).reduce((sum, spent) => sum + spent, 0);
   return ByType;
 }
 
@@ -144,6 +155,8 @@ async function measure(chromium, url, label, withFirstFrames, before) {
         median(Results.map((r) => r.firstNotWhite - r.firstFrame)),
     } : {}),
     'renderer CPU per second of play, ms': median(Results.map((r) => r.cpuMsPerSecond.renderer)),
+    'other renderers CPU per second, ms':
+      median(Results.map((r) => r.cpuMsPerSecond['other renderers'])),
     'browser CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.browser ?? 0)),
     'GPU process CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.GPU ?? 0)),
     'renderer main thread busy (TaskDuration) per second, ms':
