@@ -14,7 +14,10 @@ int main() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return 1;
   }
-  SDL_Window* Window = SDL_CreateWindow("floor", 0, 0, 801, 601, SDL_WINDOW_RESIZABLE);
+  // The game's window: its size fixed, so that the canvas keeps 801 x 601 pixels and the page
+  // scales it as it scales the game's (a resizable window would take the canvas's size on the
+  // page, fewer pixels than the game's).
+  SDL_Window* Window = SDL_CreateWindow("floor", 0, 0, 801, 601, PlatformWindowFlags());
   SDL_Surface* Surface = Window == nullptr ? nullptr : SDL_GetWindowSurface(Window);
   if (Surface == nullptr) {
     return 1;

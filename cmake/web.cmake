@@ -8,7 +8,12 @@ add_link_options(-fexceptions)
 
 # The page's module (fimbo.js beside fimbo.wasm; the page itself is packaging/web/):
 # - ASYNCIFY: the event loop runs as it is; its waits (event_wait_web.cpp) sleep through the
-#   browser's timers instead of blocking the page.
+#   browser's timers instead of blocking the page. Only the functions on the stack when it
+#   sleeps are made able to stop and resume (ASYNCIFY_ONLY: the game's are in
+#   web_sleeping_stack.json, main, TApplication::Run and WaitForEvent); by default every
+#   function that may call through a pointer is, with checks around nearly every call, and
+#   the module half as large again. A new caller of the wait goes in that list: without it the
+#   program would not resume, and the page's tests fail.
 # - MODULARIZE: the page creates one fresh instance of the program for every game
 #   (createFimbo), so "play again" is a fresh start.
 # - EXIT_RUNTIME: leaving main runs the program's exit (SDL_Quit takes its event handlers off
@@ -29,8 +34,12 @@ set(FIMBO_WEB_LINK_OPTIONS
 # The options are the game's (fimbo) alone; it is defined later, so they are set at the end of
 # the top-level CMakeLists.txt.
 function(fimbo_web_page_module)
-  target_link_options(fimbo PRIVATE ${FIMBO_WEB_LINK_OPTIONS}
-                      -sEXPORTED_FUNCTIONS=_main,_PressArrowFromPage,_CloseWindowFromPage)
+  target_link_options(
+    fimbo PRIVATE ${FIMBO_WEB_LINK_OPTIONS}
+    -sASYNCIFY_ONLY=@${CMAKE_SOURCE_DIR}/cmake/web_sleeping_stack.json
+    -sEXPORTED_FUNCTIONS=_main,_PressArrowFromPage,_CloseWindowFromPage)
+  set_property(TARGET fimbo APPEND PROPERTY LINK_DEPENDS
+                                            ${CMAKE_SOURCE_DIR}/cmake/web_sleeping_stack.json)
   # The page's limits.js (tools/make_page_limits) comes with the game's module.
   add_dependencies(fimbo fimbo_page_limits)
 
@@ -39,7 +48,10 @@ function(fimbo_web_page_module)
                                             ${CMAKE_SOURCE_DIR}/platform/screen/window_present_web.cpp
                                             ${CMAKE_SOURCE_DIR}/platform/application/event_wait_web.cpp)
   target_link_libraries(web_floor PRIVATE fimbo_input fimbo_sdl)
-  target_link_options(web_floor PRIVATE ${FIMBO_WEB_LINK_OPTIONS})
+  # Its main waits as the game's TApplication::Run does.
+  target_link_options(
+    web_floor PRIVATE ${FIMBO_WEB_LINK_OPTIONS}
+    "-sASYNCIFY_ONLY=[\"main\",\"WaitForEvent(SDL_Event&, int, TInputDevices&)\"]")
   fimbo_target_defaults(web_floor)
 endfunction()
 cmake_language(DEFER CALL fimbo_web_page_module)

@@ -32,15 +32,34 @@ async function sizes() {
   return Rows;
 }
 
-// CPU seconds so far of each kind of Chromium process (browser, renderer, GPU, utility).
+// CPU seconds so far of each of Chromium's processes, by process id: { id: { type, cpu } }.
 async function processCpu(browser) {
   const Session = await browser.target().createCDPSession();
   const { processInfo } = await Session.send('SystemInfo.getProcessInfo');
   await Session.detach();
+  return Object.fromEntries(processInfo.map(({ id, type, cpuTime }) =>
+    [id, { type, cpu: cpuTime }]));
+}
+
+// The CPU seconds each kind of process (browser, renderer, GPU, utility) spent between two
+// looks: a process that ended meanwhile counts nothing (its time is not known), one that
+// started counts all of its own. Every page has a renderer of its own: the busiest is the
+// page's ("renderer"); the others (earlier pages' that Chromium keeps a while, the spare one
+// it starts for the next page, a service worker's) are "other renderers".
+function cpuSpent(before, after) {
   const ByType = {};
-  for (const { type, cpuTime } of processInfo) {
-    ByType[type] = (ByType[type] ?? 0) + cpuTime;
+  const Renderers = [];
+  for (const [Id, { type, cpu }] of Object.entries(after)) {
+    const Spent = cpu - (before[Id]?.cpu ?? 0);
+    if (type === 'renderer') {
+      Renderers.push(Spent);
+    } else {
+      ByType[type] = (ByType[type] ?? 0) + Spent;
+    }
   }
+  Renderers.sort((a, b) => b - a);
+  ByType.renderer = Renderers[0] ?? 0;
+  ByType['other renderers'] = Renderers.slice(1).reduce((sum, spent) => sum + spent, 0);
   return ByType;
 }
 
@@ -84,6 +103,12 @@ async function oneRun(chromium, url, before) {
   const Frames = await waitFor(() => Page.evaluate(() =>
     (window.fimboFirstFrames.notWhite === undefined ? null : window.fimboFirstFrames)),
     'the first frame that is not white');
+  // The canvas's own size: the game's and the floor's must be the same for the figures to
+  // compare the same page.
+  const CanvasSize = await Page.evaluate(() => {
+    const Canvas = document.getElementById('canvas');
+    return `${Canvas.width}x${Canvas.height}`;
+  });
   // Play: from one second in (loading and compiling done) for SECONDS, nothing pressed.
   await new Promise((resolve) => setTimeout(resolve, 1000));
   const Session = await Page.createCDPSession();
@@ -100,10 +125,11 @@ async function oneRun(chromium, url, before) {
   await Session.detach();
   await Page.close();
   const PerSecond = {};
-  for (const Type of Object.keys(CpuAfter)) {
-    PerSecond[Type] = (CpuAfter[Type] - (CpuBefore[Type] ?? 0)) / Wall * 1000;
+  for (const [Type, Cpu] of Object.entries(cpuSpent(CpuBefore, CpuAfter))) {
+    PerSecond[Type] = Cpu / Wall * 1000;
   }
   return {
+    canvas: CanvasSize,
     firstFrame: Frames.first,
     firstNotWhite: Frames.notWhite,
     cpuMsPerSecond: PerSecond,
@@ -129,6 +155,8 @@ async function measure(chromium, url, label, withFirstFrames, before) {
         median(Results.map((r) => r.firstNotWhite - r.firstFrame)),
     } : {}),
     'renderer CPU per second of play, ms': median(Results.map((r) => r.cpuMsPerSecond.renderer)),
+    'other renderers CPU per second, ms':
+      median(Results.map((r) => r.cpuMsPerSecond['other renderers'])),
     'browser CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.browser ?? 0)),
     'GPU process CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.GPU ?? 0)),
     'renderer main thread busy (TaskDuration) per second, ms':
@@ -139,14 +167,18 @@ async function measure(chromium, url, label, withFirstFrames, before) {
   for (const [name, value] of Object.entries(Medians)) {
     console.log(`${name}: ${value.toFixed(2)}`);
   }
+  return [...new Set(Results.map((r) => r.canvas))].join(', ');
 }
 
 // The floor program (bench/web_floor.cpp) in the same page, in place of the game, when its
 // directory is given; FIMBO_WEB_FLOOR_BEFORE: a script the floor's page runs before its own
-// (what a page's use of the Gamepad API costs the browser, say:
-// "addEventListener('gamepadconnected', () => {})").
+// (what a page's use of the Gamepad API costs the browser, say: "addEventListener('load', () =>
+// addEventListener('gamepadconnected', () => {}))"; one added before the page's own scripts
+// was seen to start nothing). FIMBO_WEB_GAME_BEFORE: the same for the game's page, measured once
+// more after the plain game (what the game would cost without its gamepad listener, say).
 const Floor = process.env.FIMBO_WEB_FLOOR;
 const FloorBefore = process.env.FIMBO_WEB_FLOOR_BEFORE;
+const GameBefore = process.env.FIMBO_WEB_GAME_BEFORE;
 
 const Server = await serveSite();
 const Chromium = await launchChromium();
@@ -155,14 +187,21 @@ try {
   for (const Row of await sizes()) {
     console.log(`${Row.name.padEnd(12)} ${String(Row.raw).padStart(9)} ${String(Row.gzip).padStart(9)}`);
   }
-  await measure(Chromium, Server.url, 'the game', true);
+  const GameCanvas = await measure(Chromium, Server.url, 'the game', true);
+  if (GameBefore) {
+    await measure(Chromium, Server.url, `the game after ${GameBefore}`, false, GameBefore);
+  }
   if (Floor) {
     const FloorServer = await serveSite({ replace: {
       'fimbo.js': await readFile(path.join(Floor, 'web_floor.js')),
       'web_floor.wasm': await readFile(path.join(Floor, 'web_floor.wasm')),
     } });
     try {
-      await measure(Chromium, FloorServer.url, 'the floor program', false);
+      const FloorCanvas = await measure(Chromium, FloorServer.url, 'the floor program', false);
+      if (FloorCanvas !== GameCanvas) {
+        throw new Error(`The floor's canvas (${FloorCanvas}) is not the game's (${GameCanvas}): ` +
+          'the figures compare different pages');
+      }
       if (FloorBefore) {
         await measure(Chromium, FloorServer.url, `the floor program after ${FloorBefore}`, false,
           FloorBefore);
