@@ -7,6 +7,8 @@
 // Windows they start at once.
 #pragma once
 
+#include <cstdint>
+
 // Called once by the input devices when they open: from now on, a gamepad announced counts.
 void WatchForControllers();
 
@@ -14,5 +16,6 @@ void WatchForControllers();
 // an ended game).
 void StopWatchingForControllers();
 
-// Called by the input devices: whether the controllers may start now.
-bool ControllersMayStart();
+// Called by the input devices, with SDL's clock in milliseconds (where looking for a joystick
+// takes turns, it is by that clock): whether the controllers may start now.
+bool ControllersMayStart(std::uint64_t Now);

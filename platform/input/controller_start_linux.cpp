@@ -1,33 +1,26 @@
 // Linux: the controllers start once a joystick is plugged in. Starting SDL's joysticks loads
 // libudev and SDL's mapping database, about 0.6 MB resident; until a joystick is there, a look
-// is due every LookEvery and costs one stat of /dev/input while nothing is added there.
+// is due as often as the started controllers look for a device, so that one plugged in is seen
+// within a second, and costs one stat of /dev/input while nothing is added there.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 
 #include "input/controller_start.h"
+#include "input/game_controller.h"
 #include "input/joystick_devices.h"
 
 namespace {
 
 constexpr const char* InputFolder = "/dev/input";
 constexpr const char* UdevDataFolder = "/run/udev/data";
-// As often as the started controllers look for a device (TGameControllers::LookForDevicesEvery),
-// so that one plugged in is seen within a second.
-constexpr long LookEvery = 900;
-
-long Milliseconds() {
-  timespec Now{};
-  clock_gettime(CLOCK_MONOTONIC, &Now);
-  return Now.tv_sec * 1000 + Now.tv_nsec / 1'000'000;
-}
-
 // What the looks have seen so far; read and written by the event wait alone.
 struct TWatch {
   bool Watching = false;
   bool Start = false;
-  std::optional<long> LastLook;
+  std::optional<std::uint64_t> LastLook;
   // /dev/input's last change when it was last looked through, while nothing was unfinished.
   std::optional<timespec> Looked;
 };
@@ -69,13 +62,12 @@ void WatchForControllers() {
 
 void StopWatchingForControllers() { Watch() = TWatch{}; }
 
-bool ControllersMayStart() {
+bool ControllersMayStart(std::uint64_t Now) {
   TWatch& Seen = Watch();
   if (Seen.Start || !Seen.Watching) {
     return Seen.Start;
   }
-  const long Now = Milliseconds();
-  if (Seen.LastLook && Now - *Seen.LastLook < LookEvery) {
+  if (Seen.LastLook && Now - *Seen.LastLook < TGameControllers::LookForDevicesEvery) {
     return false;
   }
   Seen.LastLook = Now;

@@ -25,4 +25,4 @@ void StopWatchingForControllers() {
   static_cast<void>(emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, nullptr));
 }
 
-bool ControllersMayStart() { return Announced; }
+bool ControllersMayStart(std::uint64_t /*Now*/) { return Announced; }

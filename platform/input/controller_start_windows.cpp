@@ -5,4 +5,4 @@ void WatchForControllers() {}
 
 void StopWatchingForControllers() {}
 
-bool ControllersMayStart() { return true; }
+bool ControllersMayStart(std::uint64_t /*Now*/) { return true; }

@@ -7,7 +7,7 @@
 
 void TInputDevices::Open() {
   WatchForControllers();
-  if (ControllersMayStart()) {
+  if (ControllersMayStart(SDL_GetTicks64())) {
     static_cast<void>(Controllers.Open());
   } else {
     FStartPending = true;
@@ -26,10 +26,11 @@ void TInputDevices::Close() {
 }
 
 bool TInputDevices::ReadWhenDue() {
-  if (FStartPending && ControllersMayStart()) {
+  const Uint64 Now = SDL_GetTicks64();
+  if (FStartPending && ControllersMayStart(Now)) {
     StartControllers();
   }
-  return Controllers.ReadDevicesWhenDue(SDL_GetTicks64());
+  return Controllers.ReadDevicesWhenDue(Now);
 }
 
 void TInputDevices::Handle(const SDL_Event& Event, const TArrowSink& Send) {
