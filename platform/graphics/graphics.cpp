@@ -156,10 +156,8 @@ TColor TCanvas::Pixels(int X, int Y) const {
     throw ERangeError();
   }
   Settle();
-  return ColorOfPixel(
-      (*FOwner->FPixels)[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
-                         static_cast<std::size_t>(X)],
-      FOwner->FLayout);
+  return ColorOfPixel(FOwner->ReadPixels()[(static_cast<std::ptrdiff_t>(Y) * FOwner->LayoutStride()) + X],
+                      FOwner->FLayout);
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
@@ -168,8 +166,8 @@ void TCanvas::SetPixel(int X, int Y, TColor Color) {
   }
   const TRect Rect{X, Y, X + 1, Y + 1};
   BeforeWrite(Rect);
-  FOwner->WritablePixels()[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FOwner->FWidth) +
-                           static_cast<std::size_t>(X)] = PixelOfColor(Color, FOwner->FLayout);
+  FOwner->WritablePixels()[(static_cast<std::ptrdiff_t>(Y) * FOwner->LayoutStride()) + X] =
+      PixelOfColor(Color, FOwner->FLayout);
   FOwner->RecordChange(Rect);
   NoteWrite(WrittenAt(Rect));
 }
@@ -184,10 +182,11 @@ void TCanvas::FillRect(const TRect& Rect) {
   }
   const TRect Filled{Left, Top, Right, Bottom};
   BeforeWrite(Filled);
-  std::vector<TPixel>& Pixels = FOwner->WritablePixels();
+  TPixel* Pixels = FOwner->WritablePixels();
   const TPixel Pixel = PixelOfColor(Brush.Color, FOwner->FLayout);
+  const std::ptrdiff_t Stride = FOwner->LayoutStride();
   for (int Row = Top; Row < Bottom; ++Row) {
-    auto Start = Pixels.begin() + static_cast<std::ptrdiff_t>(Row) * FOwner->FWidth;
+    TPixel* Start = Pixels + (static_cast<std::ptrdiff_t>(Row) * Stride);
     std::fill(Start + Left, Start + Right, Pixel);
   }
   FOwner->RecordChange(Filled);
@@ -223,7 +222,9 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
                    static_cast<int>(Bottom)};
   const bool OntoItself = &Source == FOwner;
   const bool SameLayout = Source.FLayout == FOwner->FLayout;
-  if (!Source.Transparent && !OntoItself && SameLayout) {
+  // A background is kept for copying back later, so one whose pixels are placed somewhere
+  // (they move when that memory goes) is drawn as any picture.
+  if (!Source.Transparent && !OntoItself && SameLayout && Source.FPlaced == nullptr) {
     if (RedrawBackground(X, Y, Source, Clip)) {
       return;
     }
@@ -253,10 +254,10 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   BeforeWrite(Clip);
   // The target first: its pixels may be copied out of shared storage, the source's with them
   // when it is this bitmap.
-  TPixel* Target = FOwner->WritablePixels().data();
-  const TPixel* Pixels = Source.FPixels->data();
-  const auto Width = static_cast<std::ptrdiff_t>(FOwner->FWidth);
-  const auto SourceWidth = static_cast<std::ptrdiff_t>(Source.FWidth);
+  TPixel* Target = FOwner->WritablePixels();
+  const TPixel* Pixels = Source.ReadPixels();
+  const std::ptrdiff_t Width = FOwner->LayoutStride();
+  const std::ptrdiff_t SourceWidth = Source.LayoutStride();
   // Clip's corner in the source: inside it, since Clip lies inside Source placed at (X, Y).
   const auto FromLeft = static_cast<std::ptrdiff_t>(Left - X);
   const auto FromTop = static_cast<std::ptrdiff_t>(Top - Y);
@@ -296,19 +297,19 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   NoteWrite(std::move(Write));
 }
 
-void TBitmap::DrawRuns(TShown& Shown, const TPixel* Pixels, TPixel* To, std::ptrdiff_t Width,
+void TBitmap::DrawRuns(TShown& Shown, const TPixel* Pixels, TPixel* To, std::ptrdiff_t Stride,
                        const TRect& Part) {
   if (Part.Left == Shown.Box.Left && Part.Top == Shown.Box.Top && Part.Right == Shown.Box.Right &&
       Part.Bottom == Shown.Box.Bottom) {
     // All of it lands: every run whole, straight from the flat list.
-    if (Shown.TargetWidth != Width) {
+    if (Shown.TargetStride != Stride) {
       for (std::size_t Row = 0; Row + 1 < Shown.RowStarts.size(); ++Row) {
         for (std::size_t R = Shown.RowStarts[Row]; R < Shown.RowStarts[Row + 1]; ++R) {
           TShownRun& Run = Shown.Runs[R];
-          Run.To = ((static_cast<std::ptrdiff_t>(Row) - Part.Top) * Width) + (Run.Left - Part.Left);
+          Run.To = ((static_cast<std::ptrdiff_t>(Row) - Part.Top) * Stride) + (Run.Left - Part.Left);
         }
       }
-      Shown.TargetWidth = Width;
+      Shown.TargetStride = Stride;
     }
     for (const TShownRun& Run : Shown.Runs) {
       std::memcpy(To + Run.To, Pixels + Run.From,
@@ -317,7 +318,7 @@ void TBitmap::DrawRuns(TShown& Shown, const TPixel* Pixels, TPixel* To, std::ptr
     return;
   }
   std::ptrdiff_t RowStart = 0;  // of the row in the target, from To
-  for (int Row = Part.Top; Row < Part.Bottom; ++Row, RowStart += Width) {
+  for (int Row = Part.Top; Row < Part.Bottom; ++Row, RowStart += Stride) {
     const auto SourceRow = static_cast<std::size_t>(Row);
     for (std::size_t R = Shown.RowStarts[SourceRow]; R < Shown.RowStarts[SourceRow + 1]; ++R) {
       const TShownRun& Run = Shown.Runs[R];
@@ -429,11 +430,11 @@ void TCanvas::CopyBackPixels(const TRect& Restore) const {
     return;
   }
   const TBackground& Background = *FBackground;
-  const auto Width = static_cast<std::ptrdiff_t>(FOwner->FWidth);
+  const std::ptrdiff_t Width = FOwner->LayoutStride();
   const auto SourceWidth = static_cast<std::ptrdiff_t>(Background.SourceWidth);
   const auto Bytes = static_cast<std::size_t>(Restore.Right - Restore.Left) * sizeof(TPixel);
   const TPixel* Pixels = Background.Pixels->data();
-  TPixel* Target = FOwner->WritablePixels().data();
+  TPixel* Target = FOwner->WritablePixels();
   auto From = static_cast<std::ptrdiff_t>(
       ((static_cast<std::int64_t>(Restore.Top) - Background.Y) * SourceWidth) +
       (static_cast<std::int64_t>(Restore.Left) - Background.X));
@@ -474,10 +475,10 @@ bool TCanvas::RedrawBackground(int X, int Y, const TBitmap& Source, const TRect&
 }
 
 void TCanvas::Copy(int X, int Y, const TBitmap& Source, const TRect& Clip) {
-  const auto Width = static_cast<std::ptrdiff_t>(FOwner->FWidth);
-  const auto SourceWidth = static_cast<std::ptrdiff_t>(Source.FWidth);
+  const std::ptrdiff_t Width = FOwner->LayoutStride();
+  const auto SourceWidth = static_cast<std::ptrdiff_t>(Source.FWidth);  // not placed: as kept
   const auto Bytes = static_cast<std::size_t>(Clip.Right - Clip.Left) * sizeof(TPixel);
-  TPixel* Target = FOwner->WritablePixels().data();  // first, as in Draw
+  TPixel* Target = FOwner->WritablePixels();  // first, as in Draw
   const TPixel* Pixels = Source.FPixels->data();
   auto From =
       static_cast<std::ptrdiff_t>(((static_cast<std::int64_t>(Clip.Top) - Y) * SourceWidth) +
@@ -505,15 +506,21 @@ void TCanvas::Forget() {
 
 std::vector<TColor> TBitmap::Scanlines() const {
   Settle();
-  std::vector<TColor> Colors(FPixels->size());
-  std::transform(FPixels->begin(), FPixels->end(), Colors.begin(),
-                 [this](TPixel Pixel) { return ColorOfPixel(Pixel, FLayout); });
+  std::vector<TColor> Colors(static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight));
+  const TPixel* Row = ReadPixels();
+  for (auto To = Colors.begin(); To != Colors.end(); To += FWidth, Row += LayoutStride()) {
+    std::transform(Row, Row + FWidth, To,
+                   [this](TPixel Pixel) { return ColorOfPixel(Pixel, FLayout); });
+  }
   return Colors;
 }
 
 std::span<const TPixel> TBitmap::LayoutPixels() const {
   Settle();
-  return *FPixels;
+  if (FPlaced == nullptr) {
+    return *FPixels;
+  }
+  return {FPlaced, static_cast<std::size_t>(((FHeight - 1) * FStride) + FWidth)};
 }
 
 std::uint64_t TBitmap::ChangeCount() const {
@@ -530,9 +537,10 @@ TBitmap::TShown& TBitmap::Shown(TPixel Hidden) const {
   TRect Box{FWidth, FHeight, 0, 0};
   FShown.RowStarts.assign(1, 0);
   FShown.Runs.clear();
-  FShown.TargetWidth = -1;
+  FShown.TargetStride = -1;
+  const std::ptrdiff_t Stride = LayoutStride();
   for (int Y = 0; Y < FHeight; ++Y) {
-    const TPixel* Row = FPixels->data() + static_cast<std::ptrdiff_t>(Y) * FWidth;
+    const TPixel* Row = ReadPixels() + (static_cast<std::ptrdiff_t>(Y) * Stride);
     for (int X = 0; X < FWidth;) {
       if (Row[X] == Hidden) {
         ++X;
@@ -542,10 +550,9 @@ TBitmap::TShown& TBitmap::Shown(TPixel Hidden) const {
       while (X < FWidth && Row[X] != Hidden) {
         ++X;
       }
-      FShown.Runs.push_back({Left, X,
-                             (static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWidth)) +
-                                 static_cast<std::size_t>(Left),
-                             0});
+      FShown.Runs.push_back(
+          {Left, X, static_cast<std::size_t>((static_cast<std::ptrdiff_t>(Y) * Stride) + Left),
+           0});
       Box = Union(Box, {Left, Y, X, Y + 1});
     }
     FShown.RowStarts.push_back(FShown.Runs.size());
@@ -592,6 +599,7 @@ void TBitmap::SetSize(int Width, int Height) {
       static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height),
       PixelOfColor(clBlack, FLayout));
   FPixelsShared = false;
+  ForgetPlace();
   FWidth = Width;
   FHeight = Height;
   Canvas.Forget();
@@ -607,17 +615,67 @@ void TBitmap::SetPixelLayout(TPixelLayout Layout) {
   FLayout = Layout;
   FPixels = std::make_shared<std::vector<TPixel>>(Colors.size());
   FPixelsShared = false;
+  ForgetPlace();
   std::transform(Colors.begin(), Colors.end(), FPixels->begin(),
                  [Layout](TColor Color) { return PixelOfColor(Color, Layout); });
   RecordWholeChange();
 }
 
-std::vector<TPixel>& TBitmap::WritablePixels() {
+TPixel* TBitmap::WritablePixels() {
+  if (FPlaced != nullptr) {
+    return FPlaced;
+  }
   if (FPixelsShared) {
     FPixels = std::make_shared<std::vector<TPixel>>(*FPixels);
     FPixelsShared = false;
   }
-  return *FPixels;
+  return FPixels->data();
+}
+
+bool TBitmap::PlacePixelsIn(TPixel* Rows, std::ptrdiff_t Stride) {
+  TakePixelsBack();
+  if (Rows == nullptr || Stride < FWidth || FWidth == 0 || FHeight == 0) {
+    return false;
+  }
+  std::shared_ptr<std::vector<TPixel>> Ready;
+  try {
+    // Reserved, not filled: its pages stay untouched, and take no memory, until they are used.
+    Ready = std::make_shared<std::vector<TPixel>>();
+    Ready->reserve(FPixels->size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const TPixel* From = FPixels->data();
+  for (int Y = 0; Y < FHeight; ++Y, From += FWidth) {
+    std::memcpy(Rows + (static_cast<std::ptrdiff_t>(Y) * Stride), From,
+                static_cast<std::size_t>(FWidth) * sizeof(TPixel));
+  }
+  FPixels = std::move(Ready);
+  FPixelsShared = false;
+  FPlaced = Rows;
+  FStride = Stride;
+  FShownKnown = false;
+  return true;
+}
+
+void TBitmap::TakePixelsBack() noexcept {
+  if (FPlaced == nullptr) {
+    return;
+  }
+  // Into the memory reserved for them: no allocation, so nothing can fail.
+  FPixels->resize(static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight));
+  TPixel* To = FPixels->data();
+  for (int Y = 0; Y < FHeight; ++Y, To += FWidth) {
+    std::memcpy(To, FPlaced + (static_cast<std::ptrdiff_t>(Y) * FStride),
+                static_cast<std::size_t>(FWidth) * sizeof(TPixel));
+  }
+  FPlaced = nullptr;
+  FShownKnown = false;
+}
+
+void TBitmap::ForgetPlace() {
+  FPlaced = nullptr;
+  FShownKnown = false;
 }
 
 void TBitmap::LoadFromFile(const std::string& FileName) {
@@ -652,6 +710,7 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
     Canvas.Forget();
     FPixels = std::move(Pixels);
     FPixelsShared = true;
+    ForgetPlace();
     FWidth = Entry.Width;
     FHeight = Entry.Height;
   } catch (const std::bad_alloc&) {

@@ -250,11 +250,29 @@ class TBitmap {
   [[nodiscard]] std::vector<TColor> Scanlines() const;
 
   // For whoever shows the picture (the frame presenter): the pixels themselves, row by row
-  // from the top, in PixelLayout(). Valid until the bitmap changes.
+  // from the top, in PixelLayout(), row Y from LayoutPixels()[Y * LayoutStride()] on. Valid
+  // until the bitmap changes or its pixels move.
   [[nodiscard]] TPixelLayout PixelLayout() const { return FLayout; }
   // For tests of another platform's layout: keeps the colours, stores them in Layout.
   void SetPixelLayout(TPixelLayout Layout);
   [[nodiscard]] std::span<const TPixel> LayoutPixels() const;
+  [[nodiscard]] std::ptrdiff_t LayoutStride() const { return FPlaced != nullptr ? FStride : FWidth; }
+
+  // For whoever shows the picture from memory the screen reads (the frame presenter, a
+  // window's surface), so that drawing is showing, with no copy between: the pixels move to
+  // Rows, Width() of them a row, each row Stride pixels after the one above, and are read and
+  // written there from now on; the bitmap's own memory for them is given back. Rows stays the
+  // caller's, who writes nothing into its rows and keeps it valid until TakePixelsBack (or
+  // until the bitmap replaces its pixels: SetSize, LoadFromFile, SetPixelLayout). The memory to
+  // take them back into is kept ready, untouched; false, with nothing moved, when there is none
+  // or the bitmap holds no pixel. The colours, the change count and the canvas's record of
+  // what it drew do not change.
+  bool PlacePixelsIn(TPixel* Rows, std::ptrdiff_t Stride);
+  // Moves the pixels back into the bitmap's own memory, kept ready: never fails. Nothing when
+  // they are not placed.
+  void TakePixelsBack() noexcept;
+  // Where PlacePixelsIn put the pixels; null while they are the bitmap's own.
+  [[nodiscard]] const TPixel* PlacedPixels() const { return FPlaced; }
 
   // For whoever keeps a copy of the picture (a window showing it, a canvas it was drawn on):
   // grows with every change of the pixels (each write of the canvas, SetSize, LoadFromFile).
@@ -276,16 +294,22 @@ class TBitmap {
   void RecordChange(const TRect& Rect);
   // Records that every pixel may have changed.
   void RecordWholeChange();
-  // The pixels, for writing: a copy of their own first when they are shared.
-  std::vector<TPixel>& WritablePixels();
+  // The pixels, for writing, row Y from Y * LayoutStride() on: a copy of their own first when
+  // they are shared.
+  TPixel* WritablePixels();
+  [[nodiscard]] const TPixel* ReadPixels() const {
+    return FPlaced != nullptr ? FPlaced : FPixels->data();
+  }
+  // Called where the pixels are replaced: placed ones are left where they were.
+  void ForgetPlace();
   // The pixels as they are to be read: what the canvas still owes them copied back first.
   void Settle() const;
   // The pixels not of the colour Hidden, as a transparent picture shows them: the smallest
   // rectangle that holds them all (empty when there is none), and their runs row by row
   // (Runs[RowStarts[Y]] to Runs[RowStarts[Y + 1]], each from Left to Right, exclusive, starting
   // at pixel From of the picture's, and at To from the box's top-left pixel in a target whose
-  // rows are TargetWidth pixels: found at the first draw onto such a target). Kept until the
-  // pixels change.
+  // rows are TargetStride pixels apart: found at the first draw onto such a target). Kept until
+  // the pixels change or move.
   struct TShownRun {
     int Left;
     int Right;
@@ -296,13 +320,13 @@ class TBitmap {
     TRect Box;
     std::vector<std::size_t> RowStarts;
     std::vector<TShownRun> Runs;
-    std::ptrdiff_t TargetWidth = -1;
+    std::ptrdiff_t TargetStride = -1;
   };
   TShown& Shown(TPixel Hidden) const;
   // For the canvas drawing a transparent picture: the runs of Shown that lie in Part (the
   // picture's pixels that land, in its coordinates, not empty) copied from Pixels to To, where
-  // Part's top-left pixel goes, in rows of Width pixels.
-  static void DrawRuns(TShown& Shown, const TPixel* Pixels, TPixel* To, std::ptrdiff_t Width,
+  // Part's top-left pixel goes, in rows Stride pixels apart.
+  static void DrawRuns(TShown& Shown, const TPixel* Pixels, TPixel* To, std::ptrdiff_t Stride,
                        const TRect& Part);
 
   TPixelLayout FLayout;
@@ -310,8 +334,12 @@ class TBitmap {
   int FHeight = 0;
   // Never null. Loaded pixels are shared with other bitmaps of the same file, and pixels a
   // canvas keeps to copy back later with it (FPixelsShared): they are never written in place.
+  // While the pixels are placed (FPlaced, rows FStride pixels apart), FPixels is empty, its
+  // memory reserved for taking them back, and never shared.
   std::shared_ptr<std::vector<TPixel>> FPixels = std::make_shared<std::vector<TPixel>>();
   mutable bool FPixelsShared = false;
+  TPixel* FPlaced = nullptr;
+  std::ptrdiff_t FStride = 0;
   // The rectangles written since the change count was FChangesFrom; at most MaxChanges.
   std::uint64_t FChangeCount = 0;
   std::uint64_t FChangesFrom = 0;

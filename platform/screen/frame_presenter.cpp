@@ -109,7 +109,131 @@ bool AnyOverlap(const std::vector<SDL_Rect>& Places) {
   return false;
 }
 
+// Whether Screen may hold Picture's pixels placed at (Left, Top): it takes them as they are,
+// and they lie inside it.
+bool CanHold(const SDL_Surface& Screen, const TBitmap& Picture, int Left, int Top) {
+  return TakingOf(Screen, Picture.PixelLayout()) == TTaking::AsTheyAre && !SDL_MUSTLOCK(&Screen) &&
+         Screen.pitch % static_cast<int>(sizeof(TPixel)) == 0 && Picture.Width() > 0 &&
+         Picture.Height() > 0 && Left >= 0 && Top >= 0 && Picture.Width() <= Screen.w - Left &&
+         Picture.Height() <= Screen.h - Top;
+}
+
 }  // namespace
+
+struct TFramePresenter::TPictureInSurface {
+  TBitmap* Picture = nullptr;  // an image control's: the form outlives the presenter
+  std::size_t Image = 0;
+  const SDL_Surface* Surface = nullptr;
+  const TPixel* Rows = nullptr;
+  // The window watched for a change of size, and its size when the picture was put in it.
+  Uint32 WindowId = 0;
+  bool Watching = false;
+  int WindowWidth = 0;
+  int WindowHeight = 0;
+
+  TPictureInSurface() = default;
+  TPictureInSurface(const TPictureInSurface&) = delete;
+  TPictureInSurface& operator=(const TPictureInSurface&) = delete;
+  TPictureInSurface(TPictureInSurface&&) = delete;
+  TPictureInSurface& operator=(TPictureInSurface&&) = delete;
+  ~TPictureInSurface() {
+    GiveBack();
+    if (Watching) {
+      SDL_DelEventWatch(OnEvent, this);
+    }
+  }
+
+  // Whether the picture's pixels are still where they were put: the bitmap replaces them when
+  // it loads a file or changes its size.
+  [[nodiscard]] bool Holds() const { return Picture != nullptr && Picture->PlacedPixels() == Rows; }
+
+  void GiveBack() noexcept {
+    if (Holds()) {
+      Picture->TakePixelsBack();
+    }
+    Picture = nullptr;
+    Surface = nullptr;
+    Rows = nullptr;
+  }
+
+  // SDL's event watch, called as an event is queued: a window whose size changed has its
+  // surface freed by SDL at the next SDL_GetWindowSurface, so the picture leaves it now. Called
+  // on any thread that queues events; the size of a window changes on the main thread alone.
+  static int OnEvent(void* Kept, SDL_Event* Event) {
+    auto& This = *static_cast<TPictureInSurface*>(Kept);
+    if (Event->type == SDL_WINDOWEVENT && Event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+        Event->window.windowID == This.WindowId) {
+      This.GiveBack();
+    }
+    return 0;
+  }
+};
+
+TFramePresenter::TFramePresenter(const TForm& Form) : FForm(&Form) {}
+TFramePresenter::TFramePresenter(TForm& Form) : FForm(&Form), FChangeableForm(&Form) {}
+TFramePresenter::TFramePresenter(TFramePresenter&&) noexcept = default;
+TFramePresenter& TFramePresenter::operator=(TFramePresenter&&) noexcept = default;
+TFramePresenter::~TFramePresenter() = default;
+
+void TFramePresenter::GivePictureBack() {
+  if (FKept) {
+    FKept->GiveBack();
+  }
+}
+
+bool TFramePresenter::InSurface(std::size_t Image, const SDL_Surface& Screen) const {
+  return FKept && FKept->Image == Image && FKept->Surface == &Screen && FKept->Holds();
+}
+
+// Puts the largest picture that Screen can hold as it is in Screen, at its place: its canvas
+// then draws there. Only while no image control overlaps another, so nothing else is written
+// over its pixels.
+void TFramePresenter::KeepPictureIn(SDL_Surface& Screen) {
+  if (FChangeableForm == nullptr || (FKept && FKept->Picture != nullptr)) {
+    return;
+  }
+  const auto Images = FChangeableForm->Images();
+  std::size_t Best = Images.size();
+  std::int64_t BestArea = 0;
+  for (std::size_t I = 0; I < Images.size(); ++I) {
+    const TImage& Image = *Images[I];
+    const std::int64_t ItsArea =
+        static_cast<std::int64_t>(Image.Picture.Width()) * Image.Picture.Height();
+    if (ItsArea > BestArea && CanHold(Screen, Image.Picture, Image.Left, Image.Top)) {
+      Best = I;
+      BestArea = ItsArea;
+    }
+  }
+  if (Best == Images.size()) {
+    return;
+  }
+  if (!FKept) {
+    FKept = std::make_unique<TPictureInSurface>();
+  }
+  TImage& Image = *Images[Best];
+  auto* Rows = static_cast<TPixel*>(static_cast<void*>(
+      static_cast<std::uint8_t*>(Screen.pixels) +
+      (static_cast<std::ptrdiff_t>(Image.Top) * Screen.pitch) +
+      (static_cast<std::ptrdiff_t>(Image.Left) * static_cast<std::ptrdiff_t>(sizeof(TPixel)))));
+  if (!Image.Picture.PlacePixelsIn(Rows, Screen.pitch / static_cast<int>(sizeof(TPixel)))) {
+    return;
+  }
+  FKept->Picture = &Image.Picture;
+  FKept->Image = Best;
+  FKept->Surface = &Screen;
+  FKept->Rows = Rows;
+}
+
+void TFramePresenter::WatchWindow(SDL_Window& Window) {
+  if (!FKept) {
+    FKept = std::make_unique<TPictureInSurface>();
+  }
+  if (!FKept->Watching) {
+    FKept->WindowId = SDL_GetWindowID(&Window);
+    SDL_AddEventWatch(TPictureInSurface::OnEvent, FKept.get());
+    FKept->Watching = true;
+  }
+}
 
 // Adds Part to Parts, joined with each one whose union with it is no larger than the two
 // together: a sprite's old and new places between two frames mostly overlap. Fewer, larger
@@ -138,22 +262,45 @@ void TFramePresenter::AddJoined(std::vector<TPart>& Parts, TRect Part) {
 // first; so is every frame while image controls overlap (a change under one would cover the
 // other).
 void TFramePresenter::Present(SDL_Window& Window) {
+  const bool MayKeep = FChangeableForm != nullptr;
+  if (MayKeep) {
+    WatchWindow(Window);
+    // Also where the watch missed it (no memory for it in SDL, say): a window of another size
+    // gets a new surface.
+    int Width = 0;
+    int Height = 0;
+    SDL_GetWindowSize(&Window, &Width, &Height);
+    if (FKept->Picture != nullptr &&
+        (Width != FKept->WindowWidth || Height != FKept->WindowHeight)) {
+      FKept->GiveBack();
+    }
+    FKept->WindowWidth = Width;
+    FKept->WindowHeight = Height;
+  }
   SDL_Surface* Screen = SDL_GetWindowSurface(&Window);
   if (Screen == nullptr) {
     return;
   }
-  if (Compose(*Screen)) {
+  if (Compose(*Screen, MayKeep ? TPictureHome::Surface : TPictureHome::Bitmap)) {
     PresentWholeSurface(Window);
   } else {
     PresentSurfaceRects(Window, FChanged);
   }
 }
 
-bool TFramePresenter::Compose(SDL_Surface& Screen) {
+bool TFramePresenter::Compose(SDL_Surface& Screen, TPictureHome Home) {
   FChanged.clear();
   PlacesOf(*FForm, FPlacesNow);
+  if (FKept && FKept->Picture != nullptr && (FKept->Surface != &Screen || !FKept->Holds())) {
+    FKept->GiveBack();
+  }
   if (Screen.userdata != FForm || !SamePlaces(FPlacesNow, FPlaces) || AnyOverlap(FPlacesNow)) {
+    // The whole surface is written: a picture kept in it goes back first.
+    GivePictureBack();
     ComposeWhole(Screen);
+    if (Home == TPictureHome::Surface && !AnyOverlap(FPlacesNow)) {
+      KeepPictureIn(Screen);
+    }
     Screen.userdata = const_cast<TForm*>(FForm);
     std::swap(FPlaces, FPlacesNow);
     FShowWhole = false;
@@ -178,10 +325,16 @@ bool TFramePresenter::Compose(SDL_Surface& Screen) {
       if (IsEmpty(Part)) {
         continue;
       }
-      WritePart(Picture, Part, Image.Left, Image.Top, Screen);
+      // A picture kept in the surface is there already, as it was drawn.
+      if (!InSurface(I, Screen)) {
+        WritePart(Picture, Part, Image.Left, Image.Top, Screen);
+      }
       FChanged.push_back({Image.Left + Part.Left, Image.Top + Part.Top, Part.Right - Part.Left,
                           Part.Bottom - Part.Top});
     }
+  }
+  if (Home == TPictureHome::Surface) {
+    KeepPictureIn(Screen);  // one whose pixels were replaced since, say
   }
   const bool Whole = FShowWhole;
   FShowWhole = false;
