@@ -46,7 +46,7 @@ void WritePart(const TBitmap& Picture, const TRect& Part, int Left, int Top, SDL
     // A view of the picture's pixels for SDL to convert; SDL only reads through it.
     const SurfacePtr Source(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<TPixel*>(Pixels.data()), Picture.Width(), Picture.Height(), 32,
-        Picture.Width() * static_cast<int>(sizeof(TPixel)),
+        static_cast<int>(Picture.LayoutStride()) * static_cast<int>(sizeof(TPixel)),
         Picture.PixelLayout() == TPixelLayout::Xrgb ? SDL_PIXELFORMAT_XRGB8888
                                                     : SDL_PIXELFORMAT_XBGR8888));
     if (Source) {
@@ -57,21 +57,21 @@ void WritePart(const TBitmap& Picture, const TRect& Part, int Left, int Top, SDL
     return;
   }
   const auto Count = static_cast<std::size_t>(Part.Right - Part.Left);
-  const auto Width = static_cast<std::ptrdiff_t>(Picture.Width());
+  const std::ptrdiff_t Stride = Picture.LayoutStride();
   const std::ptrdiff_t Pitch = Screen.pitch;
   auto* Surface = static_cast<std::uint8_t*>(Screen.pixels);
   // Offsets of the row's first pixel in the picture and (in bytes) on the surface.
-  std::ptrdiff_t From = (static_cast<std::ptrdiff_t>(Part.Top) * Width) + Part.Left;
+  std::ptrdiff_t From = (static_cast<std::ptrdiff_t>(Part.Top) * Stride) + Part.Left;
   std::ptrdiff_t To = (static_cast<std::ptrdiff_t>(Top + Part.Top) * Pitch) +
                       (static_cast<std::ptrdiff_t>(Left + Part.Left) * 4);
-  const std::ptrdiff_t End = From + (static_cast<std::ptrdiff_t>(Part.Bottom - Part.Top) * Width);
+  const std::ptrdiff_t End = From + (static_cast<std::ptrdiff_t>(Part.Bottom - Part.Top) * Stride);
   if (Taking == TTaking::AsTheyAre) {
-    for (; From != End; From += Width, To += Pitch) {
+    for (; From != End; From += Stride, To += Pitch) {
       std::memcpy(Surface + To, Pixels.data() + From, Count * sizeof(TPixel));
     }
     return;
   }
-  for (; From != End; From += Width, To += Pitch) {
+  for (; From != End; From += Stride, To += Pitch) {
     for (std::size_t X = 0; X < Count; ++X) {
       const std::uint32_t Pixel = Pixels[static_cast<std::size_t>(From) + X] | 0xFF000000U;
       std::memcpy(Surface + To + (X * 4), &Pixel, sizeof Pixel);

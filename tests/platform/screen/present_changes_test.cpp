@@ -1,7 +1,8 @@
 // Random games on each platform's pixel layout: presenting only what changed leaves exactly the
 // screen that presenting everything would, with sprites at rest, sprites overlapping and the
 // figure below the floor; the canvas holds the colours a canvas drawing everything in full
-// holds; and a frame in which nothing moved sends nothing. No display: the surfaces are in
+// holds; and a frame in which nothing moved sends nothing. So too where the playfield's picture
+// is kept in the surface, as a window's presenter keeps it. No display: the surfaces are in
 // memory.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -37,6 +38,9 @@ struct TPlatformCase {
   const char* Name;
   TPixelLayout Layout;
   Uint32 SurfaceFormat;
+  TFramePresenter::TPictureHome Home = TFramePresenter::TPictureHome::Bitmap;
+  // Whether the picture is then kept in the surface: where the surface takes it as it is.
+  bool Kept = false;
 };
 
 void PrintTo(const TPlatformCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -49,6 +53,14 @@ const std::array<TPlatformCase, 4> PlatformCases{{
     {"WindowsDib", TPixelLayout::Xrgb, SDL_PIXELFORMAT_XRGB8888},
     {"Web", TPixelLayout::Xbgr, SDL_PIXELFORMAT_XBGR8888},
     {"XrgbOnAnXbgrSurface", TPixelLayout::Xrgb, SDL_PIXELFORMAT_XBGR8888},
+}};
+
+constexpr auto InSurface = TFramePresenter::TPictureHome::Surface;
+const std::array<TPlatformCase, 4> KeptCases{{
+    {"X11", TPixelLayout::Xrgb, SDL_PIXELFORMAT_XRGB8888, InSurface, true},
+    {"WindowsDib", TPixelLayout::Xrgb, SDL_PIXELFORMAT_XRGB8888, InSurface, true},
+    {"Web", TPixelLayout::Xbgr, SDL_PIXELFORMAT_XBGR8888, InSurface, true},
+    {"XrgbOnAnXbgrSurface", TPixelLayout::Xrgb, SDL_PIXELFORMAT_XBGR8888, InSurface, false},
 }};
 
 constexpr int FieldWidth = 44;
@@ -193,7 +205,8 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
     const SurfacePtr Screen =
         MakeSurface(FLayout.ClientWidth, FLayout.ClientHeight, GetParam().SurfaceFormat);
     TFramePresenter Presenter(*FForm);
-    ASSERT_TRUE(Presenter.Compose(*Screen));
+    ASSERT_TRUE(Presenter.Compose(*Screen, GetParam().Home));
+    ASSERT_EQ(Field().PlacedPixels() != nullptr, GetParam().Kept);
     for (int Number = 0; Number < Ticks; ++Number) {
       SCOPED_TRACE("tick " + std::to_string(Number));
       const std::vector<std::uint32_t> Before = PixelsOf(*Screen);
@@ -204,7 +217,8 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
       if (testing::Test::HasFatalFailure()) {
         return;
       }
-      ASSERT_FALSE(Presenter.Compose(*Screen)) << "only what changed is presented";
+      ASSERT_FALSE(Presenter.Compose(*Screen, GetParam().Home)) << "only what changed is presented";
+      ASSERT_EQ(Field().PlacedPixels() != nullptr, GetParam().Kept);
       const std::vector<std::uint32_t> Shown = PixelsOf(*Screen);
       ASSERT_EQ(Shown, ComposedWhole());
       ASSERT_EQ(Field().Scanlines(), Plain.Pixels);
@@ -260,6 +274,8 @@ TEST_P(PresentChanges, OnlyWhatChangedLeavesTheScreenThatEverythingWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, PresentChanges, testing::ValuesIn(PlatformCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(PictureInTheSurface, PresentChanges, testing::ValuesIn(KeptCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
