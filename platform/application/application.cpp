@@ -100,6 +100,8 @@ struct TApplication::TWindowSystem {
   struct TShownForm {
     TForm* Form;
     WindowPtr Window;
+    // After the window, so destroyed before it: the presenter gives back the picture it keeps
+    // in the window's surface.
     TFramePresenter Presenter;
   };
 

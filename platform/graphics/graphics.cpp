@@ -372,20 +372,37 @@ bool TCanvas::AlreadyThere(const TWritten& Write) const {
     }
   }
   FWritten.push_back(std::move(*Found));
-  FOwed.erase(Found);
+  RemoveOwed(Found);
   return true;
+}
+
+// Takes Owed out of FOwed, putting the last in its place.
+void TCanvas::RemoveOwed(std::vector<TWritten>::iterator Owed) const {
+  if (Owed != FOwed.end() - 1) {
+    *Owed = std::move(FOwed.back());
+  }
+  FOwed.pop_back();
 }
 
 void TCanvas::BeforeWrite(const TRect& Rect) {
   bool Copied = false;
   for (TWritten& Owed : FOwed) {
-    if (Meet(Owed.Restore, Rect)) {
+    // Neither is empty (an owed place is, only once copied back): four comparisons tell.
+    if (Owed.Restore.Left < Rect.Right && Rect.Left < Owed.Restore.Right &&
+        Owed.Restore.Top < Rect.Bottom && Rect.Top < Owed.Restore.Bottom) {
       CopyBack(Owed);
       Copied = true;
     }
   }
   if (Copied) {
-    std::erase_if(FOwed, [](const TWritten& Owed) { return IsEmpty(Owed.Restore); });
+    // The order of what is owed does not matter: each is copied back from the same background.
+    for (std::size_t I = 0; I < FOwed.size();) {
+      if (IsEmpty(FOwed[I].Restore)) {
+        RemoveOwed(FOwed.begin() + static_cast<std::ptrdiff_t>(I));
+      } else {
+        ++I;
+      }
+    }
   }
 }
 

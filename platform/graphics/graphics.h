@@ -199,6 +199,7 @@ class TCanvas {
   void BeforeWrite(const TRect& Rect);
   void NoteWrite(TWritten Write);
   void CopyBack(TWritten& Owed) const;
+  void RemoveOwed(std::vector<TWritten>::iterator Owed) const;
   void CopyBackPixels(const TRect& Restore) const;
   bool RedrawBackground(int X, int Y, const TBitmap& Source, const TRect& Clip);
   void Copy(int X, int Y, const TBitmap& Source, const TRect& Clip);
