@@ -156,8 +156,9 @@ TColor TCanvas::Pixels(int X, int Y) const {
     throw ERangeError();
   }
   Settle();
-  return ColorOfPixel(FOwner->ReadPixels()[(static_cast<std::ptrdiff_t>(Y) * FOwner->LayoutStride()) + X],
-                      FOwner->FLayout);
+  return ColorOfPixel(
+      FOwner->ReadPixels()[(static_cast<std::ptrdiff_t>(Y) * FOwner->LayoutStride()) + X],
+      FOwner->FLayout);
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
@@ -306,7 +307,8 @@ void TBitmap::DrawRuns(TShown& Shown, const TPixel* Pixels, TPixel* To, std::ptr
       for (std::size_t Row = 0; Row + 1 < Shown.RowStarts.size(); ++Row) {
         for (std::size_t R = Shown.RowStarts[Row]; R < Shown.RowStarts[Row + 1]; ++R) {
           TShownRun& Run = Shown.Runs[R];
-          Run.To = ((static_cast<std::ptrdiff_t>(Row) - Part.Top) * Stride) + (Run.Left - Part.Left);
+          Run.To =
+              ((static_cast<std::ptrdiff_t>(Row) - Part.Top) * Stride) + (Run.Left - Part.Left);
         }
       }
       Shown.TargetStride = Stride;
@@ -568,8 +570,7 @@ TBitmap::TShown& TBitmap::Shown(TPixel Hidden) const {
         ++X;
       }
       FShown.Runs.push_back(
-          {Left, X, static_cast<std::size_t>((static_cast<std::ptrdiff_t>(Y) * Stride) + Left),
-           0});
+          {Left, X, static_cast<std::size_t>((static_cast<std::ptrdiff_t>(Y) * Stride) + Left), 0});
       Box = Union(Box, {Left, Y, X, Y + 1});
     }
     FShown.RowStarts.push_back(FShown.Runs.size());

@@ -257,7 +257,9 @@ class TBitmap {
   // For tests of another platform's layout: keeps the colours, stores them in Layout.
   void SetPixelLayout(TPixelLayout Layout);
   [[nodiscard]] std::span<const TPixel> LayoutPixels() const;
-  [[nodiscard]] std::ptrdiff_t LayoutStride() const { return FPlaced != nullptr ? FStride : FWidth; }
+  [[nodiscard]] std::ptrdiff_t LayoutStride() const {
+    return FPlaced != nullptr ? FStride : FWidth;
+  }
 
   // For whoever shows the picture from memory the screen reads (the frame presenter, a
   // window's surface), so that drawing is showing, with no copy between: the pixels move to
