@@ -124,10 +124,28 @@ TPixel Converted(TPixel Pixel, bool Swap) {
   return Swap ? PixelOfColor(Pixel, TPixelLayout::Xrgb) : Pixel;
 }
 
+// Whether A and B, neither of them empty, have a pixel in common: four comparisons.
+bool MeetNotEmpty(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
 // Whether A and B have a pixel in common (never when one is empty).
 bool Meet(const TRect& A, const TRect& B) {
-  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom &&
-         A.Left < A.Right && B.Left < B.Right && A.Top < A.Bottom && B.Top < B.Bottom;
+  return MeetNotEmpty(A, B) && A.Left < A.Right && B.Left < B.Right && A.Top < A.Bottom &&
+         B.Top < B.Bottom;
+}
+
+// Copies the pixels of Rect (not empty) into Target, whose rows are TargetStride pixels apart,
+// from Source, whose rows are SourceStride apart and whose top-left pixel lies at (X, Y) of the
+// target, Rect inside it. The two do not overlap.
+void CopyRect(const TPixel* Source, std::ptrdiff_t SourceStride, std::int64_t X, std::int64_t Y,
+              TPixel* Target, std::ptrdiff_t TargetStride, const TRect& Rect) {
+  const auto Bytes = static_cast<std::size_t>(Rect.Right - Rect.Left) * sizeof(TPixel);
+  auto From = static_cast<std::ptrdiff_t>(((Rect.Top - Y) * SourceStride) + (Rect.Left - X));
+  std::ptrdiff_t To = (static_cast<std::ptrdiff_t>(Rect.Top) * TargetStride) + Rect.Left;
+  for (int Row = Rect.Top; Row < Rect.Bottom; ++Row, From += SourceStride, To += TargetStride) {
+    std::memcpy(Target + To, Source + From, Bytes);
+  }
 }
 
 bool Inside(const TRect& Inner, const TRect& Outer) {
@@ -389,9 +407,8 @@ void TCanvas::RemoveOwed(std::vector<TWritten>::iterator Owed) const {
 void TCanvas::BeforeWrite(const TRect& Rect) {
   bool Copied = false;
   for (TWritten& Owed : FOwed) {
-    // Neither is empty (an owed place is, only once copied back): four comparisons tell.
-    if (Owed.Restore.Left < Rect.Right && Rect.Left < Owed.Restore.Right &&
-        Owed.Restore.Top < Rect.Bottom && Rect.Top < Owed.Restore.Bottom) {
+    // Neither is empty (an owed place is, only once copied back).
+    if (MeetNotEmpty(Owed.Restore, Rect)) {
       CopyBack(Owed);
       Copied = true;
     }
@@ -449,18 +466,9 @@ void TCanvas::CopyBackPixels(const TRect& Restore) const {
     return;
   }
   const TBackground& Background = *FBackground;
-  const std::ptrdiff_t Width = FOwner->LayoutStride();
-  const auto SourceWidth = static_cast<std::ptrdiff_t>(Background.SourceWidth);
-  const auto Bytes = static_cast<std::size_t>(Restore.Right - Restore.Left) * sizeof(TPixel);
-  const TPixel* Pixels = Background.Pixels->data();
   TPixel* Target = FOwner->WritablePixels();
-  auto From = static_cast<std::ptrdiff_t>(
-      ((static_cast<std::int64_t>(Restore.Top) - Background.Y) * SourceWidth) +
-      (static_cast<std::int64_t>(Restore.Left) - Background.X));
-  std::ptrdiff_t To = (static_cast<std::ptrdiff_t>(Restore.Top) * Width) + Restore.Left;
-  for (int Row = Restore.Top; Row < Restore.Bottom; ++Row, From += SourceWidth, To += Width) {
-    std::memcpy(Target + To, Pixels + From, Bytes);
-  }
+  CopyRect(Background.Pixels->data(), Background.SourceWidth, Background.X, Background.Y, Target,
+           FOwner->LayoutStride(), Restore);
   FOwner->RecordChange(Restore);
 }
 
@@ -494,18 +502,9 @@ bool TCanvas::RedrawBackground(int X, int Y, const TBitmap& Source, const TRect&
 }
 
 void TCanvas::Copy(int X, int Y, const TBitmap& Source, const TRect& Clip) {
-  const std::ptrdiff_t Width = FOwner->LayoutStride();
-  const auto SourceWidth = static_cast<std::ptrdiff_t>(Source.FWidth);  // not placed: as kept
-  const auto Bytes = static_cast<std::size_t>(Clip.Right - Clip.Left) * sizeof(TPixel);
   TPixel* Target = FOwner->WritablePixels();  // first, as in Draw
-  const TPixel* Pixels = Source.FPixels->data();
-  auto From =
-      static_cast<std::ptrdiff_t>(((static_cast<std::int64_t>(Clip.Top) - Y) * SourceWidth) +
-                                  (static_cast<std::int64_t>(Clip.Left) - X));
-  std::ptrdiff_t To = (static_cast<std::ptrdiff_t>(Clip.Top) * Width) + Clip.Left;
-  for (int Row = Clip.Top; Row < Clip.Bottom; ++Row, From += SourceWidth, To += Width) {
-    std::memcpy(Target + To, Pixels + From, Bytes);
-  }
+  // Not placed (a background is drawn so only from its own pixels): rows as wide as it.
+  CopyRect(Source.FPixels->data(), Source.FWidth, X, Y, Target, FOwner->LayoutStride(), Clip);
 }
 
 void TCanvas::Settle() const {
@@ -663,11 +662,7 @@ bool TBitmap::PlacePixelsIn(TPixel* Rows, std::ptrdiff_t Stride) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const TPixel* From = FPixels->data();
-  for (int Y = 0; Y < FHeight; ++Y, From += FWidth) {
-    std::memcpy(Rows + (static_cast<std::ptrdiff_t>(Y) * Stride), From,
-                static_cast<std::size_t>(FWidth) * sizeof(TPixel));
-  }
+  CopyRect(FPixels->data(), FWidth, 0, 0, Rows, Stride, {0, 0, FWidth, FHeight});
   FPixels = std::move(Ready);
   FPixelsShared = false;
   FPlaced = Rows;
@@ -682,11 +677,7 @@ void TBitmap::TakePixelsBack() noexcept {
   }
   // Into the memory reserved for them: no allocation, so nothing can fail.
   FPixels->resize(static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight));
-  TPixel* To = FPixels->data();
-  for (int Y = 0; Y < FHeight; ++Y, To += FWidth) {
-    std::memcpy(To, FPlaced + (static_cast<std::ptrdiff_t>(Y) * FStride),
-                static_cast<std::size_t>(FWidth) * sizeof(TPixel));
-  }
+  CopyRect(FPlaced, FStride, 0, 0, FPixels->data(), FWidth, {0, 0, FWidth, FHeight});
   FPlaced = nullptr;
   FShownKnown = false;
 }
