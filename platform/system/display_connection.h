@@ -45,8 +45,8 @@ class TDisplayWatch {
 // silent one. Expect says how long the program may now be away from the event loop; when it
 // is not back (the next Expect or Relax) within that and DisplayPatienceMilliseconds more
 // (up to a second later: the timer is not set again on every tick), one line on standard error
-// says that the display does not answer and that the game still
-// waits, for a stalled link may yet come back; a stop signal ends it (stop_signals.h).
+// says that the display does not answer and that the game still waits, for a stalled link may
+// yet come back; a stop signal ends it (stop_signals.h).
 class TDisplayPatience {
  public:
   TDisplayPatience();
