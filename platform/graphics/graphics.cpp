@@ -39,7 +39,7 @@ bool ReadBytes(std::FILE* File, std::uint8_t* Into, std::size_t Count) {
 // The whole content of FileName, read only once its size and header are judged plausible;
 // throws EFOpenError when it is not a readable file and EInvalidGraphic when its size or
 // header already show that it is not a picture the loader takes. Read with C's streams: a
-// C++ file stream would start the C++ library's locales, about 0.5 MB kept resident.
+// C++ file stream would start the C++ library's locales and keep them resident.
 std::vector<std::uint8_t> ReadPictureFile(const std::string& FileName) {
   const std::optional<TFileFacts> Facts = FactsOf(FileName);
   if (!Facts || !Facts->Regular) {

@@ -19,8 +19,8 @@ struct TProgramTexts {
 // cannot be written (a full disk, a pipe whose reader has gone): one line on Err that says so,
 // with the system's reason when there is one, exit code 1. Anything else: a line naming the
 // first argument it does not know and Usage on Err, exit code 2. Out and Err are C streams
-// (stdout, stderr), not iostreams: <iostream>'s start alone would keep about 0.5 MB of the C++
-// library resident for the whole game.
+// (stdout, stderr), not iostreams, whose start would keep part of the C++ library resident for
+// the whole game.
 std::optional<int> AnswerOptions(std::span<const std::string_view> Arguments,
                                  const TProgramTexts& Texts, std::FILE* Out, std::FILE* Err);
 
