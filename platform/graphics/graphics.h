@@ -5,7 +5,6 @@
 // (or a carried one) and shares its decoded pixels with the bitmaps that load the same file.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/rect.h"
 #include "runtime/sysutils.h"
 
 // A colour as 0x00BBGGRR: red in the low byte.
@@ -48,34 +48,6 @@ constexpr TColor RGBToColor(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
 
 constexpr TColor clBlack = RGBToColor(0, 0, 0);
 constexpr TColor clWhite = RGBToColor(255, 255, 255);
-
-// A rectangle by its edges; Right and Bottom are exclusive.
-struct TRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-};
-
-// For the canvas's record of changes and for whoever shows it (the frame presenter).
-// Whether Rect holds no pixel.
-constexpr bool IsEmpty(const TRect& Rect) {
-  return Rect.Left >= Rect.Right || Rect.Top >= Rect.Bottom;
-}
-// The number of pixels of a rectangle that is not empty.
-constexpr std::int64_t Area(const TRect& Rect) {
-  return static_cast<std::int64_t>(Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
-}
-// The pixels in both A and B; empty when they do not meet.
-constexpr TRect Intersection(const TRect& A, const TRect& B) {
-  return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-          std::min(A.Bottom, B.Bottom)};
-}
-// The smallest rectangle that holds both A and B.
-constexpr TRect Union(const TRect& A, const TRect& B) {
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-          std::max(A.Bottom, B.Bottom)};
-}
 
 // Raised by TBitmap::LoadFromFile when the file cannot be opened or read; names the file.
 class EFOpenError : public Exception {
@@ -118,6 +90,8 @@ class EOutOfMemory : public Exception {
 };
 
 class TBitmap;
+class TOwedPlaces;
+struct TCanvasWrite;
 
 // For tests: called with the name of every file TBitmap::LoadFromFile opens, as it opens it
 // (empty: nothing is called). SetFileOpenHook installs one and returns the one it replaces.
@@ -133,9 +107,10 @@ struct TBrush {
 // write is recorded in the bitmap's changes (TBitmap::ChangesSince).
 class TCanvas {
  public:
-  explicit TCanvas(TBitmap& Owner) : FOwner(&Owner) {}
+  explicit TCanvas(TBitmap& Owner);
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
+  ~TCanvas();
 
   [[nodiscard]] int Width() const;
   [[nodiscard]] int Height() const;
@@ -154,65 +129,27 @@ class TCanvas {
   // recorded rectangles, copies back only those rectangles: the result is the same.
   void Draw(int X, int Y, const TBitmap& Source);
 
+  // For the bitmap that owns it, before its pixels are read: copies back what the canvas still
+  // owes the picture drawn under everything (owed_places.h). The pixels then read the same as
+  // if every write had been made in full.
+  void Settle() const;
+  // For the bitmap that owns it, when its pixels are replaced: forgets what was drawn.
+  void Forget();
+
   TBrush Brush;
 
  private:
-  friend class TBitmap;
-
-  // Where a write of this canvas went since the opaque picture under everything (the
-  // background) was last drawn whole, and what it wrote: Source drawn at (X, Y) (none for a
-  // fill or a pixel). Pure while those pixels are exactly the background's with Source drawn
-  // over them: drawing the same again there changes nothing.
-  struct TWritten {
-    TRect Rect;
-    TRect Restore;  // Rect inside the background, where it is copied back
-    std::weak_ptr<const char> Source;
-    std::uint64_t SourceChangeCount = 0;
-    int X = 0;
-    int Y = 0;
-    bool Transparent = false;
-    TPixel Hidden = 0;
-    bool Pure = false;
-  };
-  // The last opaque Draw whole, after which the canvas held Source's pixels at (X, Y) in Clip.
-  struct TBackground {
-    std::weak_ptr<const char> Source;
-    std::shared_ptr<const std::vector<TPixel>> Pixels;  // kept: copies back may come later
-    int SourceWidth = 0;
-    std::uint64_t SourceChangeCount = 0;
-    int X = 0;
-    int Y = 0;
-    TRect Clip;
-  };
-
-  // Called by the owner when its pixels are replaced or read: forgets what was drawn, or
-  // copies back what is still owed to the background.
-  void Forget();
-  void Settle() const;
-
-  // The write of Source at (X, Y) that Clip receives; whether it is the one last made there
-  // and may be left out.
-  static TWritten WrittenAt(const TRect& Rect);
-  TWritten WriteOf(int X, int Y, const TBitmap& Source, const TRect& Clip) const;
-  bool AlreadyThere(const TWritten& Write) const;
-  // Before a write of Rect: copies back what is owed inside it, and notes the write.
+  // The write of Source at (X, Y) that Clip receives.
+  TCanvasWrite WriteOf(int X, int Y, const TBitmap& Source, const TRect& Clip) const;
+  // Before a write of Rect: copies back what is owed inside it.
   void BeforeWrite(const TRect& Rect);
-  void NoteWrite(TWritten Write);
-  void CopyBack(TWritten& Owed) const;
-  void RemoveOwed(std::vector<TWritten>::iterator Owed) const;
+  // The background's pixels of Restore copied back, and recorded.
   void CopyBackPixels(const TRect& Restore) const;
-  bool RedrawBackground(int X, int Y, const TBitmap& Source, const TRect& Clip);
-  void Copy(int X, int Y, const TBitmap& Source, const TRect& Clip);
+  // An opaque Source of the canvas's layout drawn as the background.
+  void DrawBackground(int X, int Y, const TBitmap& Source, const TRect& Clip);
 
   TBitmap* FOwner;
-  std::optional<TBackground> FBackground;
-  // Written since the background was drawn (FWritten: false once more than MaxWritten), and
-  // the background's pixels owed to places written before it was drawn again (FOwed): those
-  // are copied back when something else is written over them or the pixels are read, and
-  // left out where the same is drawn again at the same place.
-  mutable std::vector<TWritten> FWritten;
-  bool FWrittenKnown = true;
-  mutable std::vector<TWritten> FOwed;
+  std::unique_ptr<TOwedPlaces> FOwed;  // never null
 };
 
 // A picture in memory: Width x Height pixels, top row first, in a layout of the screen's
