@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "graphics/rect.h"
 #include "runtime/dialogs.h"
 #include "runtime/random.h"
 #include "screen/frame_presenter.h"

@@ -11,6 +11,7 @@
 
 #include "forms/forms.h"
 #include "graphics/graphics.h"
+#include "graphics/rect.h"
 
 // The frames of one form in one window. Created by the application's window system when it
 // shows the form's window; lives as long as that window.

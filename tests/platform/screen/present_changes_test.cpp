@@ -18,6 +18,7 @@
 
 #include "forms/forms.h"
 #include "graphics/graphics.h"
+#include "graphics/rect.h"
 #include "screen/frame_presenter.h"
 #include "surfaces.h"
 
