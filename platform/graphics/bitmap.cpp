@@ -170,17 +170,6 @@ void TBitmap::SetPixelLayout(TPixelLayout Layout) {
   RecordWholeChange();
 }
 
-TPixel* TBitmap::WritablePixels() {
-  if (FPlaced != nullptr) {
-    return FPlaced;
-  }
-  if (FPixelsShared) {
-    FPixels = std::make_shared<std::vector<TPixel>>(*FPixels);
-    FPixelsShared = false;
-  }
-  return FPixels->data();
-}
-
 bool TBitmap::PlacePixelsIn(TPixel* Rows, std::ptrdiff_t Stride) {
   TakePixelsBack();
   if (Rows == nullptr || Stride < FWidth || FWidth == 0 || FHeight == 0) {

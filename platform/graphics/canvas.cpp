@@ -225,6 +225,9 @@ TCanvasWrite TCanvas::WriteOf(int X, int Y, const TBitmap& Source, const TRect& 
 }
 
 void TCanvas::BeforeWrite(const TRect& Rect) {
+  if (!FOwed->Owes()) {
+    return;
+  }
   for (const TRect& Owed : FOwed->BeforeWrite(Rect)) {
     CopyBackPixels(Owed);
   }

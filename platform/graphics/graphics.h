@@ -236,7 +236,16 @@ class TBitmap {
   void RecordWholeChange();
   // The pixels, for writing, row Y from Y * LayoutStride() on: a copy of their own first when
   // they are shared.
-  TPixel* WritablePixels();
+  TPixel* WritablePixels() {
+    if (FPlaced != nullptr) {
+      return FPlaced;
+    }
+    if (FPixelsShared) {
+      FPixels = std::make_shared<std::vector<TPixel>>(*FPixels);
+      FPixelsShared = false;
+    }
+    return FPixels->data();
+  }
   [[nodiscard]] const TPixel* ReadPixels() const {
     return FPlaced != nullptr ? FPlaced : FPixels->data();
   }
