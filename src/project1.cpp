@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "application/application.h"
-#include "pictures/default_pictures.h"
+#include "files/default_pictures.h"
 #include "runtime/dialogs.h"
 #include "system/command_line.h"
 #include "system/stop_signals.h"

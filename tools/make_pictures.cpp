@@ -3,7 +3,7 @@
 // Draws the game's six default pictures (background, player figure, four key frames) and writes
 // them as 24-bit BMP files. Everything is computed from fixed numbers, so every run produces the
 // same pictures. With SOURCE_FILE, also writes the same files' bytes as the C++ definition of
-// DefaultPictures (platform/pictures/default_pictures.h), which the game carries.
+// DefaultPictures (platform/files/default_pictures.h), which the game carries.
 
 #include <algorithm>
 #include <array>
@@ -680,7 +680,7 @@ std::string DefaultPicturesSource(const std::vector<NamedPicture>& Pictures) {
          "#include <cstddef>\n"
          "#include <cstdint>\n"
          "#include <span>\n\n"
-         "#include \"pictures/default_pictures.h\"\n\n"
+         "#include \"files/default_pictures.h\"\n\n"
          "namespace {\n"
          "constexpr std::size_t CarriedSize = " +
          std::to_string(Size) +

@@ -8,11 +8,11 @@
 #include <span>
 #include <utility>
 
+#include "files/built_in_files.h"
+#include "files/file_names.h"
+#include "files/file_system.h"
+#include "files/resident_pages.h"
 #include "graphics/bmp_file.h"
-#include "pictures/built_in_files.h"
-#include "pictures/file_names.h"
-#include "pictures/file_system.h"
-#include "pictures/resident_pages.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The web page writes the six pictures into the program's file system before every game: the
 // program carries none of its own.
-#include "pictures/default_pictures.h"
+#include "files/default_pictures.h"
 
 std::span<const TBuiltInFile> DefaultPictures() { return {}; }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pictures/resident_pages.h"
+#include "files/resident_pages.h"
 
 void LetPagesGo(std::span<const std::uint8_t> Bytes) {
   const long PageSize = sysconf(_SC_PAGESIZE);

@@ -1,4 +1,4 @@
-#include "pictures/default_pictures.h"
+#include "files/default_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <numeric>
 #include <string_view>
 
-#include "pictures/resident_pages.h"
+#include "files/resident_pages.h"
 
 namespace {
 

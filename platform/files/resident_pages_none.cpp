@@ -1,3 +1,3 @@
-#include "pictures/resident_pages.h"
+#include "files/resident_pages.h"
 
 void LetPagesGo(std::span<const std::uint8_t> /*Bytes*/) {}

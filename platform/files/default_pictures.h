@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "pictures/built_in_files.h"
+#include "files/built_in_files.h"
 
 // Called by the entry. On the desktop and on Windows: the pictures tools/make_pictures draws at
 // build time, compiled in (default_pictures.cpp, written by it), so that the game plays from

@@ -1,9 +1,9 @@
-#include "pictures/built_in_files.h"
+#include "files/built_in_files.h"
 
 #include <algorithm>
 #include <string>
 
-#include "pictures/file_names.h"
+#include "files/file_names.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "pictures/file_names.h"
+#include "files/file_names.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
-#include "pictures/file_system.h"
+#include "files/file_system.h"
 
 namespace {
 

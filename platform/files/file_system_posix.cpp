@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "pictures/file_system.h"
+#include "files/file_system.h"
 
 namespace {
 

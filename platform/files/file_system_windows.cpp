@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "pictures/file_system.h"
+#include "files/file_system.h"
 
 std::optional<TFileFacts> FactsOf(const std::string& Name) {
   std::error_code Error;

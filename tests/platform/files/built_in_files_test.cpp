@@ -1,6 +1,6 @@
 // The picture rule: the working directory's pictures when it holds all of them, the missing
 // one named when it holds some, the built-in ones when it holds none.
-#include "pictures/built_in_files.h"
+#include "files/built_in_files.h"
 
 #include <gtest/gtest.h>
 
