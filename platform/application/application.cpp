@@ -20,7 +20,7 @@
 #include "application/timer_schedule.h"
 #include "forms/send_keys.h"
 #include "input/input_devices.h"
-#include "input/keys.h"
+#include "input/key_event.h"
 #include "runtime/dialogs.h"
 #include "screen/frame_presenter.h"
 #include "screen/window_icon.h"
@@ -164,13 +164,12 @@ struct TApplication::TWindowSystem {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        Word Key = VirtualKeyFromSdlKey(Event.key.keysym.sym);
+        const std::optional<TKeyChange> Key = KeyOfEvent(Event.key);
         TShownForm* Target = FormOfWindow(Event.key.windowID);
-        if (Key == 0 || Target == nullptr) {
+        if (!Key || Target == nullptr) {
           return true;
         }
-        SendKey(*Target->Form, Key, Event.type == SDL_KEYDOWN,
-                ShiftStateFromSdlMod(Event.key.keysym.mod));
+        SendKey(*Target->Form, Key->Key, Key->Pressed, Key->Shift);
         return true;
       }
       default:

@@ -1,5 +1,6 @@
 #include "input/keys.h"
 
+#include <SDL_events.h>
 #include <SDL_keyboard.h>
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
@@ -8,8 +9,11 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "input/key_event.h"
 
 namespace {
 
@@ -130,6 +134,39 @@ TEST(ShiftStateFromSdlMod, EitherSideOfAModifierCounts) {
   });
   for (const TCase& Case : Cases) {
     EXPECT_EQ(ShiftStateFromSdlMod(Case.Mod), Case.Expected) << "mod 0x" << std::hex << Case.Mod;
+  }
+}
+
+// A key event as the event loop hands it on: pressed on SDL_KEYDOWN, let go on SDL_KEYUP, with
+// the modifiers held; a key without a virtual-key code is not handed on.
+TEST(KeyOfEvent, GivesTheKeyItsPressAndTheModifiers) {
+  struct TCase {
+    std::uint32_t Type;
+    SDL_Keycode Key;
+    std::uint16_t Mod;
+    std::optional<TKeyChange> Expected;
+  };
+  const auto Cases = std::to_array<TCase>({
+      {SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE, TKeyChange{VK_LEFT, true, 0}},
+      {SDL_KEYUP, SDLK_LEFT, KMOD_NONE, TKeyChange{VK_LEFT, false, 0}},
+      {SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT | KMOD_RCTRL, TKeyChange{'A', true, ssShift | ssCtrl}},
+      {SDL_KEYUP, SDLK_ESCAPE, KMOD_LALT, TKeyChange{VK_ESCAPE, false, ssAlt}},
+      {SDL_KEYDOWN, SDLK_PERCENT, KMOD_NONE, std::nullopt},
+      {SDL_KEYUP, SDLK_F13, KMOD_LSHIFT, std::nullopt},
+  });
+  for (const TCase& Case : Cases) {
+    SDL_KeyboardEvent Event{};
+    Event.type = Case.Type;
+    Event.state = Case.Type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    Event.keysym.sym = Case.Key;
+    Event.keysym.mod = Case.Mod;
+    const std::optional<TKeyChange> Change = KeyOfEvent(Event);
+    ASSERT_EQ(Change.has_value(), Case.Expected.has_value()) << SDL_GetKeyName(Case.Key);
+    if (Change) {
+      EXPECT_EQ(Change->Key, Case.Expected->Key) << SDL_GetKeyName(Case.Key);
+      EXPECT_EQ(Change->Pressed, Case.Expected->Pressed) << SDL_GetKeyName(Case.Key);
+      EXPECT_EQ(Change->Shift, Case.Expected->Shift) << SDL_GetKeyName(Case.Key);
+    }
   }
 }
 
