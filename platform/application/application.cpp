@@ -4,17 +4,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
-
-#if defined(__unix__)
-#include <langinfo.h>
-#endif
 
 #include "application/event_wait.h"
 #include "application/timer_schedule.h"
@@ -27,6 +22,7 @@
 #include "screen/window_placement.h"
 #include "screen/window_present.h"
 #include "sdl/sdl_handles.h"
+#include "system/character_type.h"
 #include "system/display_connection.h"
 #include "system/freed_memory.h"
 #include "system/stop_signals.h"
@@ -36,21 +32,6 @@
 TApplication& Application = *new TApplication;
 
 namespace {
-
-// X11 sets a window's UTF-8 caption only when the C library's character type is UTF-8, so
-// a user's UTF-8 locale is taken as it is, and any other falls back to C.UTF-8 for LC_CTYPE
-// alone (which changes nothing else the program does).
-void UseUtf8CharacterType() {
-  std::setlocale(LC_CTYPE, "");
-#if defined(__unix__)
-  const char* Codeset = nl_langinfo(CODESET);
-  if (Codeset == nullptr || std::string_view(Codeset) != "UTF-8") {
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-      std::setlocale(LC_CTYPE, "en_US.UTF-8");
-    }
-  }
-#endif
-}
 
 std::string SdlError() { return SDL_GetError(); }
 
@@ -293,19 +274,6 @@ void TApplication::AddForm(std::unique_ptr<TForm> Form) {
 }
 
 namespace {
-
-// Gives the window the game's icon. On Windows SDL takes the sharper one from the executable's
-// icon resource itself, one image for each size the system asks for.
-void SetGameIcon([[maybe_unused]] SDL_Window& Window) {
-#ifndef _WIN32
-  const SurfacePtr Icon(SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint32_t*>(WindowIcon.Pixels), WindowIcon.Size, WindowIcon.Size, 32,
-      WindowIcon.Size * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888));
-  if (Icon) {
-    SDL_SetWindowIcon(&Window, Icon.get());  // SDL copies the pixels.
-  }
-#endif
-}
 
 // Moves a new, hidden window into the usable area of the display it opens on when the form's
 // place would leave a part of it off that area (a small screen, a scaled one, a panel).

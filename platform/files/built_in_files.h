@@ -17,14 +17,8 @@ struct TBuiltInFile {
 };
 
 // The block the storage of the program's own files is aligned and padded to
-// (default_pictures.cpp). On Linux a page read from the program's file brings the other pages
-// of its 64 kB block with it (the kernel's fault-around): pages given back stay out only where
-// nothing else the program reads lies in their blocks. A Windows image aligns to 8 kB at most.
-#if defined(__linux__)
-inline constexpr std::size_t BuiltInBlock = 65536;
-#else
-inline constexpr std::size_t BuiltInBlock = 16;
-#endif
+// (default_pictures.cpp): the platform's, FIMBO_BUILT_IN_BLOCK (files/CMakeLists.txt).
+inline constexpr std::size_t BuiltInBlock = FIMBO_BUILT_IN_BLOCK;
 
 // Called by the entry before any picture is read, with files that live as long as the
 // program. When the working directory holds none of their names (in any case, as
