@@ -165,7 +165,8 @@ struct TApplication::TWindowSystem {
   }
 };
 
-TApplication::TApplication() : FWindowSystem(std::make_unique<TWindowSystem>()) {}
+TApplication::TApplication()
+    : Title(FIMBO_SHORT_NAME), FWindowSystem(std::make_unique<TWindowSystem>()) {}
 
 TApplication::~TApplication() = default;
 

@@ -68,8 +68,9 @@ class TApplication {
   // handler Initialize replaced. Safe to call twice, and before Initialize.
   void Terminate();
 
-  // The title of the application's message boxes.
-  std::string Title = "Fimbo";
+  // The title of the application's message boxes: the game's short name (FIMBO_SHORT_NAME in
+  // CMakeLists.txt) unless set.
+  std::string Title;
 
  private:
   struct TWindowSystem;
