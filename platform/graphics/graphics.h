@@ -140,7 +140,7 @@ class TCanvas {
 
  private:
   // The write of Source at (X, Y) that Clip receives.
-  TCanvasWrite WriteOf(int X, int Y, const TBitmap& Source, const TRect& Clip) const;
+  [[nodiscard]] TCanvasWrite WriteOf(int X, int Y, const TBitmap& Source, const TRect& Clip) const;
   // Before a write of Rect: copies back what is owed inside it.
   void BeforeWrite(const TRect& Rect);
   // The background's pixels of Restore copied back, and recorded.
