@@ -41,9 +41,8 @@ trace=$work/setup.trace
 page_shown() {
   grep -qF "L\"$1" "$trace"
 }
-# Waits up to $2 s for the page that shows a text starting with $1; then presses its default
-# button.
-next_page() {
+# Waits up to $2 s for the page that shows a text starting with $1, and for it to be drawn.
+wait_for_page() {
   local deadline=$((SECONDS + $2))
   until page_shown "$1"; do
     [ $SECONDS -lt $deadline ] || fail "the installer showed no page \"$1\" (see $trace)"
@@ -51,6 +50,10 @@ next_page() {
     sleep 0.1
   done
   sleep 0.5
+}
+# The same, then presses the page's default button.
+next_page() {
+  wait_for_page "$@"
   xdotool key --window "$window" Return
 }
 
@@ -60,8 +63,9 @@ setup_pid=$!
 window=$(wait_for_window "$title Setup" 5) ||
   fail "the installer showed no window \"$title Setup\" within 5 s"
 echo "ok: its window \"$title Setup\" within $((SECONDS - started)) s"
-next_page 'This installs' 5
+wait_for_page 'This installs' 5
 import -window "$window" -strip -define png:exclude-chunks=date,time "$work/installer.png"
+next_page 'This installs' 5
 echo "ok: its first page says what it installs ($work/installer.png)"
 next_page 'Space required' 10
 echo "ok: its second page says where, in a folder that can be changed, and the space it takes"
