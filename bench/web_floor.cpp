@@ -36,7 +36,7 @@ int main() {
   for (std::uint8_t Shade = 0;; ++Shade) {
     const Uint64 Now = SDL_GetTicks64();
     SDL_Event Event;
-    if (WaitForEvent(Event, Now >= Next ? 0 : static_cast<int>(Next - Now), Devices) != 0) {
+    if (WaitForEvent(Event, Now >= Next ? 0 : static_cast<int>(Next - Now), Devices, Window) != 0) {
       if (Event.type == SDL_QUIT) {
         break;
       }

@@ -347,9 +347,11 @@ void TApplication::Run() {
             static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX / 2)));
       }
       SDL_Event Event;
-      if (WaitForEvent(Event,
-                       Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX)),
-                       FWindowSystem->Devices) != 0) {
+      if (WaitForEvent(
+              Event, Wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(Wait, INT_MAX)),
+              FWindowSystem->Devices,
+              FWindowSystem->Shown.empty() ? nullptr : FWindowSystem->Shown.front().Window.get()) !=
+          0) {
         Running = FWindowSystem->Dispatch(Event);
         while (Running && SDL_PollEvent(&Event) != 0) {
           Running = FWindowSystem->Dispatch(Event);

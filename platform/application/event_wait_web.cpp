@@ -18,7 +18,7 @@ constexpr int LongestSleep = 100;
 
 }  // namespace
 
-int WaitForEvent(SDL_Event& Event, int Timeout, TInputDevices& Devices) {
+int WaitForEvent(SDL_Event& Event, int Timeout, TInputDevices& Devices, SDL_Window* /*Window*/) {
   const Uint64 Start = SDL_GetTicks64();
   for (;;) {
     static_cast<void>(Devices.ReadWhenDue());

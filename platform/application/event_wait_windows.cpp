@@ -1,6 +1,8 @@
+// Waiting for the next event on Windows: SDL's own wait, which sleeps on the thread's message
+// queue.
 #include "application/event_wait.h"
 
-int WaitForEvent(SDL_Event& Event, int Timeout, TInputDevices& Devices) {
+int WaitForEvent(SDL_Event& Event, int Timeout, TInputDevices& Devices, SDL_Window* /*Window*/) {
   const int Got = SDL_WaitEventTimeout(&Event, Timeout);
   // The devices as they are now, before the events are handled and the timers fire.
   const bool Read = Devices.ReadWhenDue();
