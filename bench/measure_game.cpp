@@ -6,7 +6,8 @@
 // median of the runs, on standard output:
 //   - when the window was first seen mapped, when it showed the white canvas and when it first
 //     showed a frame of the game (most of the sampled pixels as in GAME_DIR/pozadie.bmp, or, in
-//     a GAME_DIR without it, where the game plays its own pictures, the one beside PROGRAM), in
+//     a GAME_DIR without it, where the game plays its own pictures, the one beside PROGRAM; or,
+//     where large pictures cover the field, a quarter of them neither black nor white), in
 //     milliseconds from the moment just before the game's process was created, with the probe's
 //     own resolution (the look before, which did not see it yet);
 //   - the CPU time the game used per second of play, from its first frame to SECONDS after
@@ -139,6 +140,7 @@ class TWatcher {
   std::optional<TLook> Look(Window Target, const TBitmap& Background) {
     long White = 0;
     long LikeBackground = 0;
+    long Coloured = 0;
     long Total = 0;
     for (const int Row : SampledRows) {
       XImage* Image = XGetImage(&FServer, Target, 0, Row, FieldWidth, 1, AllPlanes, ZPixmap);
@@ -150,6 +152,7 @@ class TWatcher {
       for (int X = 0; X < FieldWidth && Rgb; ++X) {
         const unsigned long Pixel = XGetPixel(Image, X, 0) & 0xFFFFFFU;
         White += Pixel == 0xFFFFFFU ? 1 : 0;
+        Coloured += Pixel != 0xFFFFFFU && Pixel != 0 ? 1 : 0;
         const TColor Expected = Background.Canvas.Pixels(X, Row);
         const unsigned long ExpectedPixel =
             ((Expected & 0xFFU) << 16U) | (Expected & 0xFF00U) | ((Expected >> 16U) & 0xFFU);
@@ -165,7 +168,10 @@ class TWatcher {
       return TLook::White;
     }
     // Keys and the figure may cover some of the sampled pixels; most show the background.
-    return LikeBackground * 2 > Total ? TLook::Game : TLook::Unpainted;
+    // Pictures that cover most of the field (large keys) are told from a window not painted
+    // yet (black, or the root window's black and white weave) by their colours: the first look
+    // after the white canvas where a quarter of the samples are neither black nor white.
+    return LikeBackground * 2 > Total || Coloured * 4 > Total ? TLook::Game : TLook::Unpainted;
   }
 
   // Asks the window to close, as a window manager does when its close button is pressed.

@@ -5,7 +5,9 @@
 // rectangles for the same tick are counted. Prints per tick: pixels that changed, the tight
 // boxes' pixels and count, the pixels and rectangles sent, and sent / tight. No display.
 //
-// Usage: pixels_sent [TICKS]   (two replays: no arrow held, and arrows held at random)
+// Usage: pixels_sent [TICKS [PICTURE_DIR]]   (two replays: no arrow held, and arrows held at
+// random; the pictures of PICTURE_DIR, by default the game's own, bench/make_picture_sets makes
+// others)
 #include <SDL.h>
 
 #include <algorithm>
@@ -154,7 +156,7 @@ TTotals Replay(int Ticks, bool Arrows) {
 
 int main(int Argc, char** Argv) {
   const int Ticks = Argc > 1 ? std::atoi(Argv[1]) : 300;
-  std::filesystem::current_path(FIMBO_GAME_DIR);
+  std::filesystem::current_path(Argc > 2 ? Argv[2] : FIMBO_GAME_DIR);
   for (const bool Arrows : {false, true}) {
     const TTotals Totals = Replay(Ticks, Arrows);
     const double N = Ticks;
