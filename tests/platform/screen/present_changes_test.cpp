@@ -69,6 +69,22 @@ constexpr int FieldHeight = 34;
 constexpr int Frames = 4;
 constexpr int Keys = 6;
 
+// The sprites' sizes: the game's (small beside the field), and pictures of a player's own that
+// cover much of it: a large figure under small keys, large keys over a small figure, both.
+struct TSizes {
+  const char* Name;
+  int FigureWidth;
+  int FigureHeight;
+  int KeyWidth;
+  int KeyHeight;
+};
+constexpr std::array<TSizes, 4> SizeCases{{
+    {"small sprites", 6, 9, 5, 4},
+    {"a large figure", 26, 24, 5, 4},
+    {"large keys", 6, 9, 30, 20},
+    {"a large figure among large keys", 26, 24, 30, 20},
+}};
+
 // The field as a canvas that draws everything in full, in colours.
 struct TPlainField {
   std::vector<TColor> Pixels = std::vector<TColor>(std::size_t{FieldWidth} * FieldHeight);
@@ -135,7 +151,7 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
     if (Between(0, 2) != 0) {
       return;  // at rest
     }
-    Sprite.X = std::clamp(Sprite.X + Between(-3, 3), -6, FieldWidth);
+    Sprite.X = std::clamp(Sprite.X + Between(-3, 3), -FSizes.KeyWidth, FieldWidth);
     Sprite.Y = std::clamp(Sprite.Y + Between(-3, 3), -6, Lowest);
     if (Between(0, 1) == 0) {
       Sprite.Frame = Between(0, Frames - 1);
@@ -167,9 +183,10 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
   }
 
   bool Overlapping() const {
-    std::vector<TRect> Places{{FFigure.X, FFigure.Y, FFigure.X + 6, FFigure.Y + 9}};
+    std::vector<TRect> Places{
+        {FFigure.X, FFigure.Y, FFigure.X + FSizes.FigureWidth, FFigure.Y + FSizes.FigureHeight}};
     for (const TSprite& Key : FKeys) {
-      Places.push_back({Key.X, Key.Y, Key.X + 5, Key.Y + 4});
+      Places.push_back({Key.X, Key.Y, Key.X + FSizes.KeyWidth, Key.Y + FSizes.KeyHeight});
     }
     for (std::size_t I = 0; I < Places.size(); ++I) {
       for (std::size_t J = I + 1; J < Places.size(); ++J) {
@@ -193,14 +210,16 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
   void Play(int Ticks) {
     MakeSprite(FBackground, FieldWidth, FieldHeight);
     FBackground.Transparent = false;
-    MakeSprite(FFigureBitmap, 6, 9);
+    MakeSprite(FFigureBitmap, FSizes.FigureWidth, FSizes.FigureHeight);
     for (TBitmap& Frame : FKeyFrames) {
-      MakeSprite(Frame, 5, 4);
+      MakeSprite(Frame, FSizes.KeyWidth, FSizes.KeyHeight);
     }
-    FFigure = {Between(0, FieldWidth - 6), Between(0, FieldHeight - 9), 0};
+    FFigure = {Between(0, FieldWidth - FSizes.FigureWidth),
+               Between(0, FieldHeight - FSizes.FigureHeight), 0};
     for (TSprite& Key : FKeys) {
       // Six keys on a small field: they often overlap.
-      Key = {Between(0, FieldWidth - 5), Between(0, FieldHeight - 4), Between(0, Frames - 1)};
+      Key = {Between(0, FieldWidth - FSizes.KeyWidth), Between(0, FieldHeight - FSizes.KeyHeight),
+             Between(0, Frames - 1)};
     }
     TPlainField Plain;
     const SurfacePtr Screen =
@@ -261,15 +280,19 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
   std::array<TSprite, Keys> FKeys;
   std::mt19937 FRandom;
   bool FReadMidFrame = false;
+  TSizes FSizes = SizeCases[0];
 };
 
 TEST_P(PresentChanges, OnlyWhatChangedLeavesTheScreenThatEverythingWould) {
-  for (unsigned Seed = 1; Seed <= 40; ++Seed) {
-    SCOPED_TRACE("game " + std::to_string(Seed));
-    FRandom.seed(Seed);
-    Play(60);
-    if (testing::Test::HasFatalFailure()) {
-      return;
+  for (const TSizes& Sizes : SizeCases) {
+    FSizes = Sizes;
+    for (unsigned Seed = 1; Seed <= 40; ++Seed) {
+      SCOPED_TRACE(std::string(Sizes.Name) + ", game " + std::to_string(Seed));
+      FRandom.seed(Seed);
+      Play(60);
+      if (testing::Test::HasFatalFailure()) {
+        return;
+      }
     }
   }
 }
