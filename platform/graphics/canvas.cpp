@@ -160,26 +160,44 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   if (OntoItself || !SameLayout) {
     Write.Source.reset();
   } else if (FOwed->AlreadyThere(Write)) {
+    // Where other writes took parts of it since, those parts alone are drawn again.
+    for (const TRect& Owed : FOwed->Copied()) {
+      CopyBackPixels(Owed);
+    }
+    for (const TRect& Part : FOwed->Redrawn()) {
+      DrawPixels(X, Y, Source, Part);
+      FOwner->RecordChange(Part);
+    }
     return;
   }
   BeforeWrite(Clip);
+  DrawPixels(X, Y, Source, Clip);
+  FOwner->RecordChange(Clip);
+  FOwed->NoteWrite(std::move(Write));
+}
+
+void TCanvas::DrawPixels(int X, int Y, const TBitmap& Source, const TRect& Part) {
+  const bool OntoItself = &Source == FOwner;
+  const bool Swap = Source.FLayout != FOwner->FLayout;
+  TBitmap::TShown* Runs = Source.Transparent && !Swap && !OntoItself
+                              ? &Source.Shown(PixelOfColor(Source.TransparentColor, Source.FLayout))
+                              : nullptr;
   // The target first: its pixels may be copied out of shared storage, the source's with them
   // when it is this bitmap.
   TPixel* Target = FOwner->WritablePixels();
   const TPixel* Pixels = Source.ReadPixels();
   const std::ptrdiff_t Width = FOwner->LayoutStride();
   const std::ptrdiff_t SourceWidth = Source.LayoutStride();
-  // Clip's corner in the source: inside it, since Clip lies inside Source placed at (X, Y).
-  const auto FromLeft = static_cast<std::ptrdiff_t>(Left - X);
-  const auto FromTop = static_cast<std::ptrdiff_t>(Top - Y);
-  const std::ptrdiff_t Count = Clip.Right - Clip.Left;
-  const std::ptrdiff_t Rows = Clip.Bottom - Clip.Top;
+  // Part's corner in the source: inside it, since Part lies inside Source placed at (X, Y).
+  const auto FromLeft = static_cast<std::ptrdiff_t>(static_cast<std::int64_t>(Part.Left) - X);
+  const auto FromTop = static_cast<std::ptrdiff_t>(static_cast<std::int64_t>(Part.Top) - Y);
+  const std::ptrdiff_t Count = Part.Right - Part.Left;
+  const std::ptrdiff_t Rows = Part.Bottom - Part.Top;
   const TRowCopy Copy{
       Pixels, SourceWidth, (FromTop * SourceWidth) + FromLeft,
-      Target, Width,       (static_cast<std::ptrdiff_t>(Clip.Top) * Width) + Clip.Left,
+      Target, Width,       (static_cast<std::ptrdiff_t>(Part.Top) * Width) + Part.Left,
       Count,  Rows};
-  const bool Swap = !SameLayout;
-  if (Runs != nullptr && !Swap && !OntoItself) {
+  if (Runs != nullptr) {
     TBitmap::DrawRuns(*Runs, Pixels, Target + Copy.To, Width,
                       {static_cast<int>(FromLeft), static_cast<int>(FromTop),
                        static_cast<int>(FromLeft + Count), static_cast<int>(FromTop + Rows)});
@@ -190,8 +208,6 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   } else {
     CopyRows(Copy);
   }
-  FOwner->RecordChange(Clip);
-  FOwed->NoteWrite(std::move(Write));
 }
 
 // The background drawn again where it was, unchanged since, writes nothing: everything written

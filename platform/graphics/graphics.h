@@ -147,6 +147,9 @@ class TCanvas {
   void CopyBackPixels(const TRect& Restore) const;
   // An opaque Source of the canvas's layout drawn as the background.
   void DrawBackground(int X, int Y, const TBitmap& Source, const TRect& Clip);
+  // Source's pixels placed at (X, Y) copied into Part (inside the canvas and Source's place),
+  // without the bookkeeping of the write.
+  void DrawPixels(int X, int Y, const TBitmap& Source, const TRect& Part);
 
   TBitmap* FOwner;
   std::unique_ptr<TOwedPlaces> FOwed;  // never null

@@ -1,6 +1,7 @@
 #include "graphics/owed_places.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -14,6 +15,56 @@ bool SameOwner(const std::weak_ptr<const char>& A, const std::weak_ptr<const cha
 // Writes kept per canvas between two draws of its background; more make the next one whole.
 // A tick of the game writes a dozen.
 constexpr std::size_t MaxWritten = 1024;
+// Parts a write may have lost to others and still be drawn again in those alone; more make it
+// drawn whole.
+constexpr std::size_t MaxCovered = 16;
+
+// The area the rectangles cover together, each place counted once (they overlap where large
+// pictures are drawn over each other). Columns between their edges, each the rows it covers.
+std::int64_t CoveredArea(std::vector<TRect>& Rects) {
+  std::vector<int> Edges;
+  Edges.reserve(Rects.size() * 2);
+  for (const TRect& Rect : Rects) {
+    Edges.push_back(Rect.Left);
+    Edges.push_back(Rect.Right);
+  }
+  std::sort(Edges.begin(), Edges.end());
+  std::sort(Rects.begin(), Rects.end(),
+            [](const TRect& A, const TRect& B) { return A.Top < B.Top; });
+  std::int64_t Total = 0;
+  for (std::size_t I = 0; I + 1 < Edges.size(); ++I) {
+    const int Left = Edges[I];
+    const int Right = Edges[I + 1];
+    if (Left == Right) {
+      continue;
+    }
+    std::int64_t Rows = 0;
+    int Reached = INT_MIN;
+    for (const TRect& Rect : Rects) {
+      if (Rect.Left <= Left && Rect.Right >= Right && Rect.Bottom > Reached) {
+        Rows += Rect.Bottom - std::max(Rect.Top, Reached);
+        Reached = Rect.Bottom;
+      }
+    }
+    Total += Rows * (Right - Left);
+  }
+  return Total;
+}
+
+// Notes that Part (within Write's place, or empty) no longer shows Write over the background.
+void Cover(TCanvasWrite& Write, const TRect& Part) {
+  if (!Write.Pure || IsEmpty(Part) ||
+      std::any_of(Write.Covered.begin(), Write.Covered.end(),
+                  [&Part](const TRect& Known) { return Inside(Part, Known); })) {
+    return;
+  }
+  if (Write.Covered.size() == MaxCovered) {
+    Write.Pure = false;
+    Write.Covered.clear();
+    return;
+  }
+  Write.Covered.push_back(Part);
+}
 
 }  // namespace
 
@@ -31,8 +82,9 @@ bool TOwedPlaces::AlreadyThere(const TCanvasWrite& Write) {
   if (Found == FOwed.end()) {
     return false;
   }
-  for (auto Owed = FOwed.begin(); Owed != FOwed.end(); ++Owed) {
-    if (Owed != Found && Meet(Owed->Restore, Write.Rect)) {
+  // Parts it lost can be put right only where the background lies under them.
+  for (const TRect& Part : Found->Covered) {
+    if (!Inside(Part, Found->Restore)) {
       return false;
     }
   }
@@ -41,8 +93,34 @@ bool TOwedPlaces::AlreadyThere(const TCanvasWrite& Write) {
       return false;
     }
   }
-  FWritten.push_back(std::move(*Found));
+  // The others owed there are copied back first: the parts they take are drawn again.
+  TCanvasWrite Again = std::move(*Found);
   RemoveOwed(Found);
+  FToCopy.clear();
+  for (TCanvasWrite& Owed : FOwed) {
+    if (MeetNotEmpty(Owed.Restore, Again.Rect)) {
+      Cover(Again, Intersection(Owed.Restore, Again.Rect));
+      CopyBack(Owed);
+    }
+  }
+  if (!FToCopy.empty()) {
+    for (std::size_t I = 0; I < FOwed.size();) {
+      if (IsEmpty(FOwed[I].Restore)) {
+        RemoveOwed(FOwed.begin() + static_cast<std::ptrdiff_t>(I));
+      } else {
+        ++I;
+      }
+    }
+  }
+  if (!Again.Pure) {
+    // Too many parts lost: drawn whole, over what the copies back have left.
+    FToRedraw.assign(1, Again.Rect);
+  } else {
+    FToRedraw = std::move(Again.Covered);
+  }
+  Again.Pure = true;
+  Again.Covered.clear();
+  FWritten.push_back(std::move(Again));
   return true;
 }
 
@@ -89,21 +167,22 @@ void TOwedPlaces::NoteWrite(TCanvasWrite Write) {
   Write.Pure = !SameOwner(Write.Source, std::weak_ptr<const char>());
   for (TCanvasWrite& Written : FWritten) {
     if (Meet(Written.Rect, Write.Rect)) {
-      Written.Pure = false;
-      Write.Pure = false;
+      const TRect Both = Intersection(Written.Rect, Write.Rect);
+      Cover(Written, Both);
+      Cover(Write, Both);
     }
   }
   FWritten.push_back(std::move(Write));
 }
 
 // Hands back what Owed is owed and empties its place (the caller takes it out of FOwed): the
-// others that meet that place are no longer pure.
+// others that meet that place lose that part.
 void TOwedPlaces::CopyBack(TCanvasWrite& Owed) {
   const TRect Restore = Owed.Restore;
   Owed.Restore = TRect{};
   for (TCanvasWrite& Other : FOwed) {
     if (Meet(Other.Restore, Restore)) {
-      Other.Pure = false;
+      Cover(Other, Intersection(Other.Rect, Restore));
     }
   }
   FToCopy.push_back(Restore);
@@ -117,16 +196,20 @@ bool TOwedPlaces::RedrawBackground(const std::shared_ptr<const char>& Source,
       !SameOwner(FBackground->Source, Source) || FBackground->Source.expired()) {
     return false;
   }
+  // Copying back what is owed beats drawing it whole while it covers less than the whole.
   std::int64_t Owed = 0;
+  FPlaces.clear();
   for (const TCanvasWrite& Write : FOwed) {
     Owed += Area(Write.Restore);
+    FPlaces.push_back(Write.Restore);
   }
   for (const TCanvasWrite& Write : FWritten) {
     if (!IsEmpty(Write.Restore)) {
       Owed += Area(Write.Restore);
+      FPlaces.push_back(Write.Restore);
     }
   }
-  if (Owed >= Area(Clip)) {
+  if (Owed >= Area(Clip) && CoveredArea(FPlaces) >= Area(Clip)) {
     return false;
   }
   for (TCanvasWrite& Write : FWritten) {

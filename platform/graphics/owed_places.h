@@ -15,8 +15,9 @@
 
 // One write of a canvas: where it went (Rect) and what wrote it, Source drawn at (X, Y) (no
 // Source for a fill, a pixel, or a write that cannot be compared). Pure while those pixels are
-// exactly the background's with Source drawn over them: drawing the same again there changes
-// nothing.
+// exactly the background's with Source drawn over them, but in Covered, the parts that other
+// writes or copies back have taken since: drawing the same again there changes nothing
+// elsewhere.
 struct TCanvasWrite {
   TRect Rect;
   TRect Restore;  // Rect inside the background, where it is copied back
@@ -27,6 +28,7 @@ struct TCanvasWrite {
   bool Transparent = false;
   TPixel Hidden = 0;
   bool Pure = false;
+  std::vector<TRect> Covered;  // inside Rect
 };
 
 // The last opaque draw whole, after which the canvas held Source's pixels at (X, Y) in Clip.
@@ -57,10 +59,14 @@ class TOwedPlaces {
   // After a write: notes it, for the background's next draw.
   void NoteWrite(TCanvasWrite Write);
   // Whether Write draws the same picture again at the same place, where it was drawn over the
-  // background the last time and nothing else has been written since, while the background
-  // owes that place a copy back: copying back and drawing again would leave every pixel as it
-  // is. The place then counts as written again, and nothing is to be done.
+  // background the last time, nothing has been written there yet since the background was
+  // drawn again, and the background owes that place a copy back: copying back and drawing
+  // again would leave every pixel as it is, but where other writes took parts of it. The
+  // place then counts as written again; the canvas copies back Copied() (the owed places of
+  // those other writes, now taken out) and then draws Write's picture again in Redrawn() alone.
   bool AlreadyThere(const TCanvasWrite& Write);
+  [[nodiscard]] std::span<const TRect> Copied() const { return FToCopy; }
+  [[nodiscard]] std::span<const TRect> Redrawn() const { return FToRedraw; }
 
   // Whether the background, Source of that change count drawn at (X, Y) into Clip, is drawn
   // again where it was, unchanged since: then everything written since becomes owed, and the
@@ -89,6 +95,9 @@ class TOwedPlaces {
   std::vector<TCanvasWrite> FWritten;
   bool FWrittenKnown = true;
   std::vector<TCanvasWrite> FOwed;
-  // The answer of the last call that hands places back.
+  // The answer of the last call that hands places back, and AlreadyThere's parts to draw again.
   std::vector<TRect> FToCopy;
+  std::vector<TRect> FToRedraw;
+  // RedrawBackground's list of the places owed, kept for its capacity.
+  std::vector<TRect> FPlaces;
 };

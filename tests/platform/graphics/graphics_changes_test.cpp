@@ -312,6 +312,53 @@ TEST(CanvasChanges, TheBackgroundDrawnAgainCopiesBackOnlyWhereSpritesWere) {
   EXPECT_EQ(Frames.Field.ChangeCount(), Redrawn);
 }
 
+// A picture at rest (the figure) that a sprite (a key) lay over in the last frame: drawn again
+// only where the key was, and the key's old place copied back; the rest of it stays as it is.
+TEST(CanvasChanges, APictureAtRestIsDrawnAgainOnlyWhereAnotherLayOverIt) {
+  TFrames Frames;
+  TBitmap Figure{8, 8};
+  Filled(Figure, clWhite);
+  Figure.Canvas.Brush.Color = RGBToColor(200, 0, 0);
+  Figure.Canvas.FillRect({1, 1, 7, 7});
+  Figure.Transparent = true;
+  TBitmap Key{4, 3};
+  Filled(Key, RGBToColor(0, 0, 200));
+  Key.Transparent = true;  // drawn as a sprite, never as the background
+  Frames.Field.Canvas.Draw(2, 2, Figure);
+  Frames.Field.Canvas.Draw(4, 4, Key);
+  const std::uint64_t Before = Frames.Field.ChangeCount();
+  Frames.Field.Canvas.Draw(0, 0, Frames.Background);
+  Frames.Field.Canvas.Draw(2, 2, Figure);
+  Frames.Field.Canvas.Draw(12, 4, Key);
+  EXPECT_EQ(Edges(Frames.Field.ChangesSince(Before)),
+            (std::vector<std::array<int, 4>>{{4, 4, 8, 7}, {4, 4, 8, 7}, {12, 4, 16, 7}}));
+  TBitmap Expected{FieldWidth, FieldHeight};
+  Expected.Canvas.Draw(0, 0, Frames.Background);
+  Expected.Canvas.Draw(2, 2, Figure);
+  Expected.Canvas.Draw(12, 4, Key);
+  EXPECT_EQ(Frames.Field.Scanlines(), Expected.Scanlines());
+}
+
+// Large sprites over each other owe together more than the field's area, counted one by one,
+// while they cover only part of it: the background drawn again copies back only their places.
+TEST(CanvasChanges, OverlappingLargeSpritesAreCopiedBackNotTheWholeField) {
+  TFrames Frames;
+  TBitmap Large{FieldWidth - 4, FieldHeight - 4};
+  Filled(Large, RGBToColor(0, 90, 0));
+  Large.Transparent = true;
+  for (int I = 0; I < 3; ++I) {
+    Frames.Field.Canvas.Draw(I, I, Large);
+  }
+  const std::uint64_t Before = Frames.Field.ChangeCount();
+  Frames.Field.Canvas.Draw(0, 0, Frames.Background);
+  EXPECT_EQ(Frames.Field.Scanlines(), Frames.Background.Scanlines());
+  const std::optional<std::span<const TRect>> Changes = Frames.Field.ChangesSince(Before);
+  ASSERT_TRUE(Changes.has_value());
+  for (const TRect& Change : *Changes) {
+    EXPECT_LT(Area(Change), std::int64_t{FieldWidth} * FieldHeight);
+  }
+}
+
 // Cases where the background drawn again must be drawn in full: the whole field is recorded.
 struct TFullRedraw {
   const char* Name;
