@@ -1,6 +1,6 @@
-// The entry: answers --help and --version, then creates the main window from its layout and
-// runs the game until the window is closed (exit code 0), the game is won (exit code 0), or an
-// error ends it (exit code 1). A wrong option ends it with exit code 2.
+// The entry: answers --help and --version, takes --fullscreen, then creates the main window from
+// its layout and runs the game until the window is closed (exit code 0), the game is won (exit code
+// 0), or an error ends it (exit code 1). A wrong option ends it with exit code 2.
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -17,10 +17,15 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: fimbo [--help | --version]\n"
+    "Usage: fimbo [--fullscreen | --help | --version]\n"
     "\n"
     "Fimbo a kluce, a small arcade game: steer Fimbo with the arrow keys and catch\n"
     "the ten winged keys. Close the window to stop.\n"
+    "\n"
+    "  --fullscreen   start in full screen (F11 or Alt+Enter switches between the\n"
+    "                 window and full screen while the game plays)\n"
+    "  -h, --help     show this text\n"
+    "  -v, --version  show the version\n"
     "\n"
     "Pictures: the game plays pozadie.bmp, fimbo.bmp and kluc0.bmp to kluc3.bmp from\n"
     "the directory it is started in. When that holds none of them it plays its own;\n"
@@ -37,11 +42,12 @@ constexpr std::string_view Usage =
 int main(int argc, char* argv[]) {
   // First of all: a stop signal even now ends the game as closing it does.
   CatchStopSignals();
+  TPlayOptions Play;
   if (argc > 1) {
     UseParentConsole();
     const std::vector<std::string_view> Arguments(argv + 1, argv + argc);
     if (const std::optional<int> ExitCode =
-            AnswerOptions(Arguments, {"fimbo", FIMBO_VERSION, Usage}, stdout, stderr)) {
+            AnswerOptions(Arguments, {"fimbo", FIMBO_VERSION, Usage}, stdout, stderr, Play)) {
       return *ExitCode;
     }
   }
@@ -50,6 +56,7 @@ int main(int argc, char* argv[]) {
     UseBuiltInFilesWhenNoneOnDisk(DefaultPictures());
     RequireDerivedFormResource = true;
     Application.Initialize();
+    Application.FullScreenAtStart = Play.FullScreen;
     Application.CreateForm(Form1);
     Application.Run();
   } catch (const EHalt& Stop) {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "application/event_wait.h"
+#include "application/full_screen.h"
 #include "application/timer_schedule.h"
 #include "forms/send_keys.h"
 #include "input/input_devices.h"
@@ -84,6 +85,14 @@ struct TApplication::TWindowSystem {
     // After the window, so destroyed before it: the presenter gives back the picture it keeps
     // in the window's surface.
     TFramePresenter Presenter;
+    TFullScreen FullScreen;
+
+    // F11, Alt+Enter, --fullscreen: the window and its frames between the desktop and full
+    // screen.
+    void SwitchFullScreen() {
+      FullScreen.Toggle(*Window);
+      Presenter.SetFullScreen(FullScreen.On());
+    }
   };
 
   bool Initialized = false;
@@ -145,6 +154,11 @@ struct TApplication::TWindowSystem {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        // Switching full screen is the window's: the key still goes on to the form, as every
+        // key does.
+        if (Event.type == SDL_KEYDOWN && IsFullScreenKey(Event.key) && !Shown.empty()) {
+          FormOfWindow(Event.key.windowID)->SwitchFullScreen();
+        }
         const std::optional<TKeyChange> Key = KeyOfEvent(Event.key);
         TShownForm* Target = FormOfWindow(Event.key.windowID);
         if (!Key || Target == nullptr) {
@@ -315,9 +329,17 @@ void TApplication::ShowForms() {
     if (!Window) {
       throw Exception("Cannot create the window \"" + Form.Caption + "\": " + SdlError());
     }
+    if (SDL_GetWindowPixelFormat(Window.get()) == SDL_PIXELFORMAT_UNKNOWN &&
+        SDL_GetWindowSurface(Window.get()) == nullptr) {
+      throw Exception("Cannot show the window \"" + Form.Caption +
+                      "\": " + UndrawableScreenReason(*Window, SdlError()));
+    }
     SetGameIcon(*Window);
     FitOnDisplay(*Window, Form);
-    Shown.push_back({&Form, std::move(Window), TFramePresenter(Form)});
+    Shown.push_back({&Form, std::move(Window), TFramePresenter(Form), {}});
+  }
+  if (FullScreenAtStart && First == 0 && !Shown.empty()) {
+    Shown.front().SwitchFullScreen();
   }
   for (std::size_t I = First; I < Shown.size(); ++I) {
     SDL_ShowWindow(Shown[I].Window.get());

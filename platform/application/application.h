@@ -72,6 +72,10 @@ class TApplication {
   // CMakeLists.txt) unless set.
   std::string Title;
 
+  // Set by the entry before Run (--fullscreen): the main window is shown in full screen at
+  // first. F11 and Alt+Enter switch any window between the desktop and full screen.
+  bool FullScreenAtStart = false;
+
  private:
   struct TWindowSystem;
   void AddForm(std::unique_ptr<TForm> Form);

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "screen/scaled_frame.h"
 #include "screen/window_present.h"
 #include "sdl/sdl_handles.h"
 
@@ -169,11 +171,27 @@ struct TFramePresenter::TPictureInSurface {
   }
 };
 
+struct TFramePresenter::TFullScreenFrame {
+  // The client area as the window shows it unscaled; made at the first full-screen frame.
+  SurfacePtr Client;
+  std::optional<TScaledFrame> Scaled;
+  std::vector<SDL_Rect> Shown;  // kept between frames for its memory
+};
+
 TFramePresenter::TFramePresenter(const TForm& Form) : FForm(&Form) {}
 TFramePresenter::TFramePresenter(TForm& Form) : FForm(&Form), FChangeableForm(&Form) {}
 TFramePresenter::TFramePresenter(TFramePresenter&&) noexcept = default;
 TFramePresenter& TFramePresenter::operator=(TFramePresenter&&) noexcept = default;
 TFramePresenter::~TFramePresenter() = default;
+
+void TFramePresenter::SetFullScreen(bool FullScreen) {
+  if (FullScreen == (FFullScreen != nullptr)) {
+    return;
+  }
+  GivePictureBack();
+  FFullScreen = FullScreen ? std::make_unique<TFullScreenFrame>() : nullptr;
+  FShowWhole = true;
+}
 
 void TFramePresenter::GivePictureBack() {
   if (FKept) {
@@ -281,11 +299,72 @@ void TFramePresenter::Present(SDL_Window& Window) {
   if (Screen == nullptr) {
     return;
   }
+  if (FFullScreen) {
+    PresentScaled(Window, *Screen);
+    return;
+  }
   if (Compose(*Screen, MayKeep ? TPictureHome::Surface : TPictureHome::Bitmap)) {
     PresentWholeSurface(Window);
   } else {
     PresentSurfaceRects(Window, FChanged);
   }
+}
+
+// The client area is composed on a surface of its own in the screen's format, where the canvas
+// draws as it draws in the window's surface; what changed there is scaled onto the screen and
+// sent. The window's surface is marked as holding the scaled frame (its userdata), so that a
+// new one, or one that showed the window unscaled, is filled black and shown whole.
+void TFramePresenter::PresentScaled(SDL_Window& Window, SDL_Surface& Screen) {
+  TFullScreenFrame& Full = *FFullScreen;
+  const bool FourBytes = Screen.format->BytesPerPixel == 4 && !SDL_MUSTLOCK(&Screen);
+  if (!Full.Client) {
+    Full.Client.reset(SDL_CreateRGBSurfaceWithFormat(
+        0, FForm->ClientWidth, FForm->ClientHeight, 32,
+        FourBytes ? Screen.format->format : static_cast<Uint32>(SDL_PIXELFORMAT_XRGB8888)));
+    if (!Full.Client) {
+      return;  // no memory for it: the next frame tries again
+    }
+  }
+  SDL_Surface& Client = *Full.Client;
+  bool Whole = Compose(Client, TPictureHome::Surface);
+  if (!Full.Scaled || Full.Scaled->ScreenWidth() != Screen.w ||
+      Full.Scaled->ScreenHeight() != Screen.h) {
+    Full.Scaled.emplace(Client.w, Client.h, Screen.w, Screen.h);
+    Whole = true;
+  }
+  if (Screen.userdata != &Full) {
+    Whole = true;
+  }
+  const TScaledFrame& Scaled = *Full.Scaled;
+  if (!FourBytes) {
+    // A screen of another depth: SDL converts, copying pixels (sharp at any size).
+    SDL_FillRect(&Screen, nullptr, SDL_MapRGB(Screen.format, 0, 0, 0));
+    SDL_Rect To = Scaled.Shown();
+    SDL_BlitScaled(&Client, nullptr, &Screen, &To);
+    Screen.userdata = &Full;
+    PresentWholeSurface(Window);
+    return;
+  }
+  const auto* Frame = static_cast<const std::uint32_t*>(Client.pixels);
+  auto* Pixels = static_cast<std::uint32_t*>(Screen.pixels);
+  const int FrameStride = Client.pitch / 4;
+  const int ScreenStride = Screen.pitch / 4;
+  if (Whole) {
+    SDL_FillRect(&Screen, nullptr, SDL_MapRGB(Screen.format, 0, 0, 0));
+    Scaled.Scale(Frame, FrameStride, Pixels, ScreenStride, Scaled.Shown());
+    Screen.userdata = &Full;
+    PresentWholeSurface(Window);
+    return;
+  }
+  Full.Shown.clear();
+  for (const SDL_Rect& Change : FChanged) {
+    const SDL_Rect Part = Scaled.ShownPart(Change);
+    if (Part.w > 0 && Part.h > 0) {
+      Scaled.Scale(Frame, FrameStride, Pixels, ScreenStride, Part);
+      Full.Shown.push_back(Part);
+    }
+  }
+  PresentSurfaceRects(Window, Full.Shown);
 }
 
 bool TFramePresenter::Compose(SDL_Surface& Screen, TPictureHome Home) {

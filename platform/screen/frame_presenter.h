@@ -33,6 +33,12 @@ class TFramePresenter {
   // restored, resized): its content on the screen may be gone, so the next Present shows the
   // whole window.
   void ShowWholeNext() { FShowWhole = true; }
+
+  // Called by the application when the window enters (true) or leaves (false) full screen.
+  // In full screen the client area is composed off the screen, at its own size, and shown
+  // scaled to the largest size that fits the window, centred on black (scaled_frame.h); in the
+  // window it is shown unscaled as ever. The next Present shows the whole window.
+  void SetFullScreen(bool FullScreen);
   [[nodiscard]] bool WholeAsked() const { return FShowWhole; }
 
   // Called after a timer event, for a window that asked to be shown again and before a message
@@ -75,8 +81,14 @@ class TFramePresenter {
   [[nodiscard]] bool InSurface(std::size_t Image, const SDL_Surface& Screen) const;
   void KeepPictureIn(SDL_Surface& Screen);
   void WatchWindow(SDL_Window& Window);
+  // Present in full screen.
+  void PresentScaled(SDL_Window& Window, SDL_Surface& Screen);
 
   const TForm* FForm;
+  // The client area composed off the screen and its scaling, while in full screen. Before
+  // FKept, so destroyed after it: a picture kept there is given back first.
+  struct TFullScreenFrame;
+  std::unique_ptr<TFullScreenFrame> FFullScreen;
   TForm* FChangeableForm = nullptr;
   std::unique_ptr<TPictureInSurface> FKept;
   // Where the image controls were when the surface was last composed whole, and the change

@@ -32,21 +32,33 @@ int Written(bool Taken, std::FILE* Err, std::string_view Name) {
 }  // namespace
 
 std::optional<int> AnswerOptions(std::span<const std::string_view> Arguments,
-                                 const TProgramTexts& Texts, std::FILE* Out, std::FILE* Err) {
+                                 const TProgramTexts& Texts, std::FILE* Out, std::FILE* Err,
+                                 TPlayOptions& Play) {
   if (Arguments.empty()) {
     return std::nullopt;
   }
+  if (Arguments.size() == 1 && Arguments[0] == "--fullscreen") {
+    Play.FullScreen = true;
+    return std::nullopt;
+  }
+  const auto IsHelp = [](std::string_view Argument) {
+    return Argument == "--help" || Argument == "-h";
+  };
+  const auto IsVersion = [](std::string_view Argument) {
+    return Argument == "--version" || Argument == "-v";
+  };
   // One option alone: "--help --version" is not a combination this program knows.
   // errno from the write that failed, if one did.
   errno = 0;
-  if (Arguments.size() == 1 && Arguments[0] == "--help") {
+  if (Arguments.size() == 1 && IsHelp(Arguments[0])) {
     return Written(Write(Out, {Texts.Usage}), Err, Texts.Name);
   }
-  if (Arguments.size() == 1 && Arguments[0] == "--version") {
+  if (Arguments.size() == 1 && IsVersion(Arguments[0])) {
     return Written(Write(Out, {Texts.Name, " ", Texts.Version, "\n"}), Err, Texts.Name);
   }
-  const std::string_view Unknown =
-      Arguments[0] == "--help" || Arguments[0] == "--version" ? Arguments[1] : Arguments[0];
+  const bool FirstKnown =
+      IsHelp(Arguments[0]) || IsVersion(Arguments[0]) || Arguments[0] == "--fullscreen";
+  const std::string_view Unknown = FirstKnown ? Arguments[1] : Arguments[0];
   Write(Err, {Texts.Name, ": unknown option \"", Unknown, "\"\n", Texts.Usage});
   return 2;
 }

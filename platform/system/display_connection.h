@@ -74,7 +74,17 @@ void ChooseVideoDriver();
 bool VideoDriverAskedFor();
 
 // Called by the application when no window can be opened, with SDL's own reason (or ""):
-// why, for the user. SDL's reason when a video driver was asked for by name; that the
-// program's file descriptors ran out, when they did; else naming the display it could not
-// reach when one is set.
+// why, for the user. SDL's reason when a video driver was asked for by name, or when SDL
+// reached the display and refused it (no output switched on, say); that the program's file
+// descriptors ran out, when they did; else naming the display it could not reach when one is
+// set.
 std::string NoDisplayReason(const std::string& SdlReason);
+
+// Called by the application when SDL gives a new window no pixel format it can draw on, with
+// SDL's reason: why, for the user, naming the screen's depth where the window system says it.
+std::string UndrawableScreenReason(SDL_Window& Window, const std::string& SdlReason);
+
+// Called by the application before a window enters full screen: whether the window system
+// makes a window full screen when asked (SDL's full-screen mode). Not so on X11 without a
+// window manager that does it: the application then covers the screen with the window itself.
+bool WindowSystemMakesFullScreen(SDL_Window& Window);

@@ -2,6 +2,7 @@
 // or on Wayland where a Wayland display is named.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <fcntl.h>
@@ -16,7 +17,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "system/display_connection.h"
@@ -279,8 +282,102 @@ std::string NoDisplayReason(const std::string& SdlReason) {
     return "the program has run out of file descriptors (ulimit -n)";
   }
   const std::string Named = DisplayNamed();
+  // SDL says "x11 not available" (any driver's name) when it could not connect: any other
+  // reason came from a display it reached.
+  const std::string_view NotReached = " not available";
+  const bool Reached = !SdlReason.empty() && SdlReason != "No available video device" &&
+                       !(SdlReason.size() >= NotReached.size() &&
+                         SdlReason.compare(SdlReason.size() - NotReached.size(), NotReached.size(),
+                                           NotReached) == 0);
+  if (!Named.empty() && Reached) {
+    return "SDL cannot use " + Named + ": " + SdlReason;
+  }
   if (!Named.empty()) {
     return "cannot connect to " + Named;
   }
   return "no display is available (DISPLAY is not set)";
+}
+
+namespace {
+
+// The X11 side of a window of SDL's; nullopt on Wayland or when SDL does not say.
+std::optional<SDL_SysWMinfo> X11Info(SDL_Window& Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (SDL_GetWindowWMInfo(&Window, &Info) != SDL_TRUE || Info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  return Info;
+}
+
+// The window a property of Holder names (a WINDOW property), or 0.
+::Window WindowProperty(Display* Connection, ::Window Holder, Atom Property) {
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Items = 0;
+  unsigned long Remaining = 0;
+  unsigned char* Data = nullptr;
+  ::Window Found = 0;
+  if (XGetWindowProperty(Connection, Holder, Property, 0, 1, False, XA_WINDOW, &Type, &Format,
+                         &Items, &Remaining, &Data) == Success &&
+      Type == XA_WINDOW && Format == 32 && Items == 1 && Data != nullptr) {
+    std::memcpy(&Found, Data, sizeof Found);
+  }
+  if (Data != nullptr) {
+    XFree(Data);
+  }
+  return Found;
+}
+
+}  // namespace
+
+std::string UndrawableScreenReason(SDL_Window& Window, const std::string& SdlReason) {
+  const std::optional<SDL_SysWMinfo> Info = X11Info(Window);
+  if (!Info) {
+    return "the screen's pixel format is not one the game can draw on (" + SdlReason + ")";
+  }
+  Display* Connection = Info->info.x11.display;
+  XWindowAttributes Attributes{};
+  const int Depth = XGetWindowAttributes(Connection, Info->info.x11.window, &Attributes) != 0
+                        ? Attributes.depth
+                        : DefaultDepth(Connection, DefaultScreen(Connection));
+  return "the screen of " + DisplayNamed() + " has a depth of " + std::to_string(Depth) +
+         " bits, which the game cannot draw on (SDL: " + SdlReason + ")";
+}
+
+bool WindowSystemMakesFullScreen(SDL_Window& Window) {
+  const std::optional<SDL_SysWMinfo> Info = X11Info(Window);
+  if (!Info) {
+    return true;
+  }
+  // A window manager that follows the desktop's conventions names its check window on the
+  // root and on that window itself, and lists the full-screen state among those it supports.
+  Display* Connection = Info->info.x11.display;
+  const ::Window Root = DefaultRootWindow(Connection);
+  const Atom Check = XInternAtom(Connection, "_NET_SUPPORTING_WM_CHECK", False);
+  const ::Window Manager = WindowProperty(Connection, Root, Check);
+  if (Manager == 0 || WindowProperty(Connection, Manager, Check) != Manager) {
+    return false;
+  }
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Items = 0;
+  unsigned long Remaining = 0;
+  unsigned char* Data = nullptr;
+  bool Supported = false;
+  if (XGetWindowProperty(Connection, Root, XInternAtom(Connection, "_NET_SUPPORTED", False), 0,
+                         4096, False, XA_ATOM, &Type, &Format, &Items, &Remaining,
+                         &Data) == Success &&
+      Type == XA_ATOM && Format == 32 && Data != nullptr) {
+    const Atom FullScreen = XInternAtom(Connection, "_NET_WM_STATE_FULLSCREEN", False);
+    for (unsigned long I = 0; I < Items; ++I) {
+      Atom Listed = 0;
+      std::memcpy(&Listed, Data + (I * sizeof(Atom)), sizeof Listed);
+      Supported = Supported || Listed == FullScreen;
+    }
+  }
+  if (Data != nullptr) {
+    XFree(Data);
+  }
+  return Supported;
 }

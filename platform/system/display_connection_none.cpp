@@ -36,3 +36,9 @@ bool VideoDriverAskedFor() {
 }
 
 std::string NoDisplayReason(const std::string& /*SdlReason*/) { return "no display is available"; }
+
+std::string UndrawableScreenReason(SDL_Window& /*Window*/, const std::string& SdlReason) {
+  return "the screen's pixel format is not one the game can draw on (" + SdlReason + ")";
+}
+
+bool WindowSystemMakesFullScreen(SDL_Window& /*Window*/) { return true; }

@@ -440,12 +440,10 @@ TEST_P(Options, AreAnsweredWithoutADisplayOrAPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Options,
-    ::testing::Values(Option{"Help", {"--help"}, 0, "Usage: fimbo [--help | --version]\n"},
-                      Option{"Version", {"--version"}, 0, "fimbo " FIMBO_VERSION "\n"},
-                      Option{"Unknown",
-                             {"--fullscreen"},
-                             2,
-                             "fimbo: unknown option \"--fullscreen\"\nUsage: fimbo"}),
+    ::testing::Values(
+        Option{"Help", {"--help"}, 0, "Usage: fimbo [--fullscreen | --help | --version]\n"},
+        Option{"Version", {"--version"}, 0, "fimbo " FIMBO_VERSION "\n"},
+        Option{"Unknown", {"--full"}, 2, "fimbo: unknown option \"--full\"\nUsage: fimbo"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // --- Where the window goes -----------------------------------------------------------------------

@@ -79,11 +79,11 @@ answer=$(cd "$options" && wine "$exe" --version 2>&1 | tr -d '\r') ||
   fail "--version ended with $?: $answer"
 [ "$answer" = "fimbo $version" ] || fail "--version says \"$answer\", not \"fimbo $version\""
 answer=$(cd "$options" && wine "$exe" --help 2>&1 | tr -d '\r') || fail "--help ended with $?"
-[[ $answer == "Usage: fimbo [--help | --version]"* ]] || fail "--help says \"$answer\""
+[[ $answer == "Usage: fimbo [--fullscreen | --help | --version]"* ]] || fail "--help says \"$answer\""
 status=0
-answer=$(cd "$options" && wine "$exe" --fullscreen 2>&1 | tr -d '\r') || status=$?
+answer=$(cd "$options" && wine "$exe" --full 2>&1 | tr -d '\r') || status=$?
 [ "$status" = 2 ] || fail "an unknown option ended with $status, not 2"
-[[ $answer == 'fimbo: unknown option "--fullscreen"'* ]] || fail "an unknown option: \"$answer\""
+[[ $answer == 'fimbo: unknown option "--full"'* ]] || fail "an unknown option: \"$answer\""
 echo "ok: --version, --help (exit code 0) and an unknown option (exit code 2)"
 end_wine
 

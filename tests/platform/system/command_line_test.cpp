@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: fimbo [--help | --version]\n";
+constexpr std::string_view Usage = "Usage: fimbo [--fullscreen | --help | --version]\n";
 constexpr TProgramTexts Texts{"fimbo", "1.0.0", Usage};
 
 struct TCase {
@@ -24,6 +24,7 @@ struct TCase {
   std::optional<int> ExitCode;
   std::string Out;
   std::string Err;
+  bool FullScreen = false;  // what the game is told to play
 };
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
@@ -60,15 +61,17 @@ TEST_P(Options, AnswerOrLetTheGameRun) {
   const TCapture Err;
   ASSERT_NE(Out.Stream(), nullptr);
   ASSERT_NE(Err.Stream(), nullptr);
-  EXPECT_EQ(AnswerOptions(Case.Arguments, Texts, Out.Stream(), Err.Stream()), Case.ExitCode);
+  TPlayOptions Play;
+  EXPECT_EQ(AnswerOptions(Case.Arguments, Texts, Out.Stream(), Err.Stream(), Play), Case.ExitCode);
   EXPECT_EQ(Out.Text(), Case.Out);
   EXPECT_EQ(Err.Text(), Case.Err);
+  EXPECT_EQ(Play.FullScreen, Case.FullScreen);
 }
 
 const std::string UsageText(Usage);
 
 TEST(Options, AnAnswerThatCannotBeWrittenIsSaidOnceAndEndsWithExitCode1) {
-  for (const std::string_view Option : {"--help", "--version"}) {
+  for (const std::string_view Option : {"--help", "-h", "--version", "-v"}) {
     SCOPED_TRACE(Option);
     // A standard output that takes nothing: a full disk.
     const TFile Full(std::fopen("/dev/full", "w"));
@@ -76,7 +79,8 @@ TEST(Options, AnAnswerThatCannotBeWrittenIsSaidOnceAndEndsWithExitCode1) {
     const TCapture Err;
     ASSERT_NE(Err.Stream(), nullptr);
     const std::vector<std::string_view> Arguments{Option};
-    EXPECT_EQ(AnswerOptions(Arguments, Texts, Full.get(), Err.Stream()), 1);
+    TPlayOptions Play;
+    EXPECT_EQ(AnswerOptions(Arguments, Texts, Full.get(), Err.Stream(), Play), 1);
     const std::string Said = Err.Text();
     EXPECT_EQ(Said.rfind("fimbo: cannot write to standard output", 0), 0U) << Said;
     EXPECT_NE(Said.find(std::strerror(ENOSPC)), std::string::npos) << Said;
@@ -88,13 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Options,
     ::testing::Values(
         TCase{"None", {}, std::nullopt, "", ""}, TCase{"Help", {"--help"}, 0, UsageText, ""},
+        TCase{"ShortHelp", {"-h"}, 0, UsageText, ""},
         TCase{"Version", {"--version"}, 0, "fimbo 1.0.0\n", ""},
-        TCase{"Unknown",
-              {"--fullscreen"},
+        TCase{"ShortVersion", {"-v"}, 0, "fimbo 1.0.0\n", ""},
+        TCase{"FullScreen", {"--fullscreen"}, std::nullopt, "", "", true},
+        TCase{"Unknown", {"--full"}, 2, "", "fimbo: unknown option \"--full\"\n" + UsageText},
+        TCase{"ShortFullScreenIsUnknown",
+              {"-f"},
               2,
               "",
-              "fimbo: unknown option \"--fullscreen\"\n" + UsageText},
-        TCase{"ShortHelpIsUnknown", {"-h"}, 2, "", "fimbo: unknown option \"-h\"\n" + UsageText},
+              "fimbo: unknown option \"-f\"\n" + UsageText},
         TCase{"AFileName",
               {"pozadie.bmp"},
               2,
@@ -104,7 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
               {"--help", "extra"},
               2,
               "",
-              "fimbo: unknown option \"extra\"\n" + UsageText}),
+              "fimbo: unknown option \"extra\"\n" + UsageText},
+        TCase{"FullScreenAndMore",
+              {"--fullscreen", "-v"},
+              2,
+              "",
+              "fimbo: unknown option \"-v\"\n" + UsageText}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
