@@ -37,7 +37,12 @@ constexpr const char* Gamepad = "I:4711\nE:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1\nG:
 std::string RecordName(const char* Node) {
   struct stat Device {};
   EXPECT_EQ(stat(Node, &Device), 0) << Node;
-  return "c" + std::to_string(major(Device.st_rdev)) + ":" + std::to_string(minor(Device.st_rdev));
+  // Appended piece by piece: GCC 12 warns (-Wrestrict) of "c" + std::string at -O2.
+  std::string Name = "c";
+  Name += std::to_string(major(Device.st_rdev));
+  Name += ':';
+  Name += std::to_string(minor(Device.st_rdev));
+  return Name;
 }
 
 class JoystickLook : public testing::TestWithParam<TCase> {
