@@ -23,12 +23,14 @@ TScaledFrame::TScaledFrame(int Width, int Height, int ScreenWidth, int ScreenHei
   // The larger side that fits, the other one in the frame's shape, rounded to the nearest.
   const std::int64_t W = Width;
   const std::int64_t H = Height;
+  const std::int64_t SW = ScreenWidth;
+  const std::int64_t SH = ScreenHeight;
   int ShownWidth = ScreenWidth;
   int ShownHeight = ScreenHeight;
-  if (ScreenWidth * H <= ScreenHeight * W) {
-    ShownHeight = static_cast<int>(std::max<std::int64_t>(1, (2 * ScreenWidth * H + W) / (2 * W)));
+  if (SW * H <= SH * W) {
+    ShownHeight = static_cast<int>(std::max<std::int64_t>(1, ((2 * SW * H) + W) / (2 * W)));
   } else {
-    ShownWidth = static_cast<int>(std::max<std::int64_t>(1, (2 * ScreenHeight * W + H) / (2 * H)));
+    ShownWidth = static_cast<int>(std::max<std::int64_t>(1, ((2 * SH * W) + H) / (2 * H)));
   }
   FSharp = ShownWidth % Width == 0 && ShownHeight % Height == 0 &&
            ShownWidth / Width == ShownHeight / Height;
