@@ -1,5 +1,6 @@
-// A window switched between its place on the desktop and full screen. Internal to the
-// application (it uses SDL types).
+// A window switched between its place on the desktop and full screen (_desktop: Linux and
+// Windows; _web: the page's own button does it). Internal to the application (it uses SDL
+// types).
 #pragma once
 
 #include <SDL.h>
@@ -28,5 +29,5 @@ class TFullScreen {
 };
 
 // Called by the event loop for a key going down: whether it switches full screen (F11, or
-// Enter with Alt).
+// Enter with Alt; on the web page none does).
 bool IsFullScreenKey(const SDL_KeyboardEvent& Key);
