@@ -140,6 +140,8 @@ TEST_P(FullScreen, FillsTheScreenSteersAndGoesBackToItsPlace) {
     return Seen.Count == 0;
   });
   EXPECT_EQ(Seen.Count, 0) << Seen.FirstFew;
+  Run.Xdotool({"mousemove", "900", "600"});
+  EXPECT_TRUE(WaitFor([&] { return Run.CursorIsHidden(); })) << "the mouse cursor shows";
 
   // Right steers the figure to the right, as in the window.
   Run.X().Focus(Window);
@@ -171,6 +173,9 @@ TEST_P(FullScreen, FillsTheScreenSteersAndGoesBackToItsPlace) {
     return Seen.Count == 0;
   });
   EXPECT_EQ(Seen.Count, 0) << Seen.FirstFew;
+  Run.Xdotool(
+      {"mousemove", std::to_string(InTheWindow.Left + 400), std::to_string(InTheWindow.Top + 300)});
+  EXPECT_TRUE(WaitFor([&] { return !Run.CursorIsHidden(); })) << "the mouse cursor stays hidden";
   EXPECT_TRUE(Run.Close(Window).IsExitCode(0)) << Run.State();
 }
 

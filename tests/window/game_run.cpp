@@ -1,6 +1,7 @@
 #include "game_run.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX, not C++
 
 #include <array>
@@ -219,6 +220,24 @@ std::string GameRun::State() {
   const auto Ended = FGame ? FGame->WaitForExit(0ms) : std::nullopt;
   return Ended ? "the game ended with " + Ended->Describe() + "; it wrote: " + Output()
                : "the game is running";
+}
+
+bool GameRun::CursorIsHidden() {
+  Display* Connection = XOpenDisplay(FDisplay->Name().c_str());
+  if (Connection == nullptr) {
+    throw std::runtime_error("cannot connect to the X display " + FDisplay->Name());
+  }
+  XFixesCursorImage* Image = XFixesGetCursorImage(Connection);
+  bool Hidden = Image != nullptr;
+  if (Image != nullptr) {
+    const std::size_t Count = static_cast<std::size_t>(Image->width) * Image->height;
+    for (std::size_t I = 0; I < Count; ++I) {
+      Hidden = Hidden && (Image->pixels[I] >> 24U) == 0;  // ARGB: no alpha, nothing shown
+    }
+    XFree(Image);
+  }
+  XCloseDisplay(Connection);
+  return Hidden;
 }
 
 void GameRun::Xdotool(const std::vector<std::string>& Arguments) const {

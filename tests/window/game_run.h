@@ -67,6 +67,10 @@ class GameRun {
   [[nodiscard]] std::string Output() const;  // what the game wrote so far
   std::string State();                       // for failure messages
 
+  // Whether the mouse cursor where the pointer is shows nothing (every pixel clear), as a
+  // program's hidden cursor does; by the XFIXES extension.
+  bool CursorIsHidden();
+
   // Runs xdotool with Arguments on the display; throws when it fails.
   void Xdotool(const std::vector<std::string>& Arguments) const;
 
