@@ -45,8 +45,12 @@ TEST(OutputSwitchedOff, SaysSDLsReasonAndEndsWithExitCode1) {
   ASSERT_TRUE(RunToEnd(Off, GamePatience).IsExitCode(0));
   Run.Start();
   EXPECT_TRUE(Run.WaitForExit().IsExitCode(1)) << Run.State();
-  EXPECT_EQ(Run.Output(), "Cannot open the game window: SDL cannot use the display \"" +
-                              Run.DisplayName() + "\": No available displays\n");
+  // The line first (a sanitizer's report may follow it).
+  const std::string Output = Run.Output();
+  EXPECT_EQ(Output.substr(0, Output.find('\n') + 1),
+            "Cannot open the game window: SDL cannot use the display \"" + Run.DisplayName() +
+                "\": No available displays\n")
+      << Output;
 }
 
 }  // namespace
