@@ -1,12 +1,23 @@
 # Sourced by the scripts that build SDL2 for another platform (scripts/build-windows,
 # scripts/build-web) from Debian's source package of the SDL2 version installed here.
 #
+#   kept_sdl2 PLATFORM LOG_DIR RECIPE CONFIGURE...
+#                                    sets SDL2_PREFIX to SDL2 built for PLATFORM (static,
+#                                    Release), kept in the cache (scripts/lib/cache.sh) as
+#                                    sdl2-VERSION-HASH-PLATFORM and built only when it is not
+#                                    there; HASH: of RECIPE (the toolchain, the compiler's
+#                                    version) and of this recipe. CONFIGURE: the command that
+#                                    configures a CMake build for PLATFORM, without -S and -B.
+#                                    The build's logs go to LOG_DIR.
 #   logged LOG COMMAND...            runs COMMAND with its output into LOG, shown when it fails
 #   fetch_sdl2_source DIR VERSION    unpacks libsdl2 VERSION's source package in DIR and sets
 #                                    SDL2_SOURCE to its top directory
 #
 # Fetching adds a deb-src entry for the machine's Debian archive when there is none, and updates
 # apt's lists (as root, through sudo when not root).
+
+# shellcheck source=scripts/lib/cache.sh
+source "$(dirname "${BASH_SOURCE[0]}")/cache.sh"
 
 sdl2_as_root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -81,6 +92,38 @@ fetch_sdl2_source() {
     fi
   fi
   mkdir -p "$dir"
-  (cd "$dir" && logged ../source.log apt-get source -q "libsdl2=$version")
+  (cd "$dir" && logged "${3:-../source.log}" apt-get source -q "libsdl2=$version")
   SDL2_SOURCE=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*')
+}
+
+sdl2_options=(-DCMAKE_BUILD_TYPE=Release -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF)
+
+# Builds SDL2 in TEMP ($1), installed for its final place $sdl2_build_dir, and leaves the
+# installed tree in TEMP/made, as build_once wants it. Reads kept_sdl2's sdl2_* variables.
+build_sdl2() {
+  local temp=$1
+  fetch_sdl2_source "$temp/source" "$sdl2_version" "$sdl2_logs/source.log"
+  logged "$sdl2_logs/configure.log" "${sdl2_configure[@]}" -S "$SDL2_SOURCE" -B "$temp/build" \
+    -DCMAKE_INSTALL_PREFIX="$sdl2_build_dir" "${sdl2_options[@]}"
+  logged "$sdl2_logs/build.log" cmake --build "$temp/build" -j "$(nproc)"
+  DESTDIR=$temp/root logged "$sdl2_logs/install.log" cmake --install "$temp/build"
+  mv -T "$temp/root$sdl2_build_dir" "$temp/made"
+}
+
+kept_sdl2() {
+  local platform=$1 recipe=$3
+  sdl2_logs=$(realpath -m "$2")
+  shift 3
+  sdl2_configure=("$@")
+  sdl2_version=$(dpkg-query -W -f='${source:Version}' libsdl2-dev)
+  local hash
+  hash=$(recipe_hash "$recipe" "${sdl2_options[*]}" "${sdl2_configure[*]}" \
+    "$(declare -f build_sdl2 fetch_sdl2_source)")
+  sdl2_build_dir=$FIMBO_CACHE/sdl2-$sdl2_version-$hash-$platform
+  if [ ! -d "$sdl2_build_dir" ]; then
+    echo "== SDL2 $sdl2_version for $platform (built once, kept in $sdl2_build_dir)"
+    mkdir -p "$sdl2_logs"
+    build_once "$sdl2_build_dir" build_sdl2
+  fi
+  SDL2_PREFIX=$sdl2_build_dir
 }
