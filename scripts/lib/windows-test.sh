@@ -16,6 +16,8 @@ wine_prefix=$build/wine-prefix
 
 # shellcheck source=scripts/lib/xvfb.sh
 source scripts/lib/xvfb.sh
+# shellcheck source=scripts/lib/screen.sh
+source scripts/lib/screen.sh
 
 fail() {
   echo "FAIL: $*" >&2
@@ -106,18 +108,7 @@ start_game() {
 
 # Prints the id of the viewable X window whose name matches $1 exactly, waiting up to $2 s.
 wait_for_window() {
-  local deadline=$((SECONDS + $2)) id
-  while [ $SECONDS -lt "$deadline" ]; do
-    for id in $(LC_ALL=C.UTF-8 xdotool search --name "^$1\$" 2>/dev/null); do
-      if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-        echo "$id"
-        return 0
-      fi
-    done
-    [ -z "$game_pid" ] || kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
+  wait_for_x_window "$2" "$game_pid" --name "^$1\$"
 }
 
 # Dismisses the message box $1 and sets exit_code to the game's exit code, waiting up to $2 s.
@@ -146,30 +137,11 @@ write_picture() {
   convert -size "$2x$3" "xc:$4" -type TrueColor "BMP3:$1"
 }
 
-# Waits up to 10 s for the screen to show the game's own background and figure below the keys'
-# reach (their top edge stays within 0 ... 400), in its window at 504, 111 with the window's grey
-# right of and below the 800 x 600 picture; $1 names the screenshot. The first frame comes with
-# the first tick: until then the picture is white.
+# Waits up to 10 s for the window's client area (801 x 601 at 504, 111) to show the game's own
+# background and figure, and the window's grey in the strip right of and below the 800 x 600
+# picture; $1 names the screenshot.
 own_pictures_shown() {
-  local figure_height transparent key_height band_top band_height deadline=$((SECONDS + 10))
-  figure_height=$(identify -format '%h' "$unpacked/fimbo.bmp")
-  transparent=$(convert "$unpacked/fimbo.bmp" -format '%[pixel:p{0,0}]' info:)
-  key_height=$(identify -format '%h' "$unpacked/kluc1.bmp")
-  band_top=$((400 + key_height))
-  band_height=$((601 - band_top))
-  convert -size 801x601 'xc:rgb(240,240,240)' "$unpacked/pozadie.bmp" -geometry +0+0 -composite \
-    \( "$unpacked/fimbo.bmp" -transparent "$transparent" \) \
-    -geometry "+0+$((600 - figure_height))" -composite \
-    -crop "801x${band_height}+0+${band_top}" +repage "$work/expected.png"
-  while [ $SECONDS -lt $deadline ]; do
-    import -window root "$1"
-    convert "$1" -crop "801x${band_height}+504+$((111 + band_top))" +repage "$work/shown.png"
-    if [ "$(compare -metric AE "$work/expected.png" "$work/shown.png" null: 2>&1)" = 0 ]; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
+  client_area_shows "$unpacked" 801 601 504 111 "$1" 10
 }
 
 # The files of drive_c (without Windows itself) and the registry's keys, one a line, sorted.
