@@ -3,8 +3,9 @@
 #   build, and the release's names (release-names: version, title, msi_file, ...);
 #   work        BUILD_DIR/test/NAME, made empty
 #   package     the zip; unpacked: its folder, unzipped into BUILD_DIR/test/unzipped once
-#   wine_prefix the Wine prefix the tests share (made once, kept); the installers' tests make
-#               fresh ones beside it (fresh_wine_prefix)
+#   wine_prefix the Wine prefix the tests share (copied once from the one kept outside the
+#               clone, scripts/lib/wine-prefix.sh); the installers' tests make fresh ones beside
+#               it (fresh_wine_prefix)
 #   caption     the game's window caption; box_title, its message boxes'
 # and starts a private Xvfb, ended on exit with Wine and any game started by start_game.
 # shellcheck shell=bash disable=SC2154,SC2034 # the release's names: assigned by the
@@ -18,6 +19,8 @@ wine_prefix=$build/wine-prefix
 source scripts/lib/xvfb.sh
 # shellcheck source=scripts/lib/screen.sh
 source scripts/lib/screen.sh
+# shellcheck source=scripts/lib/wine-prefix.sh
+source scripts/lib/wine-prefix.sh
 
 fail() {
   echo "FAIL: $*" >&2
@@ -64,19 +67,8 @@ cleanup() {
 start_xvfb
 trap cleanup EXIT
 
-# Makes a Wine prefix in $1 (WINEPREFIX). Without a window manager, Wine waits 2 s for one
-# whenever a window is hidden or destroyed; unmanaged windows do not wait (Wine draws their
-# frames itself).
-make_wine_prefix() {
-  rm -rf "$1"
-  WINEPREFIX=$1 wineboot --init >/dev/null 2>&1
-  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  WINEPREFIX=$1 wineserver -w
-  grep -q '"Managed"="N"' "$1/user.reg" || fail "the Wine prefix $1 did not keep its settings"
-}
 if [ ! -f "$wine_prefix/ready" ]; then
-  echo "== a Wine prefix in $wine_prefix"
-  make_wine_prefix "$wine_prefix"
+  copy_kept_wine_prefix "$wine_prefix"
   touch "$wine_prefix/ready"
 fi
 
@@ -87,7 +79,7 @@ fresh_wine_prefix() {
   end_wine
   export WINEPREFIX=$wine_prefix-$1
   export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
-  make_wine_prefix "$WINEPREFIX"
+  copy_kept_wine_prefix "$WINEPREFIX"
   user_dir=$WINEPREFIX/drive_c/users/$(whoami)
 }
 
