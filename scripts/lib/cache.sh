@@ -1,11 +1,16 @@
 # Sourced by the scripts that keep what they built outside the clone, for every clone and every
-# run on this machine (SDL2 for Windows and the web).
+# run on this machine (SDL2 for Windows and the web, the Wine prefix, the tests' run times).
 #
 #   FIMBO_CACHE                    the folder: ${XDG_CACHE_HOME:-$HOME/.cache}/fimbo
 #   recipe_hash TEXT...            a short hash of TEXT: what a kept thing is made with, so that
 #                                  another recipe is kept apart and never mistaken for it
 #   build_once DIR COMMAND...      unless DIR is there, runs COMMAND TEMP, which must make
 #                                  TEMP/made, and renames that to DIR
+#   with_kept_test_costs BUILD_DIR COMMAND...
+#                                  runs COMMAND, a ctest run in BUILD_DIR, with the tests'
+#                                  times of the last run of that build's name on this machine,
+#                                  so that ctest starts the longest first (and the last run's
+#                                  failures), and keeps the times of this run
 #
 # build_once builds in a folder of its own beside DIR and renames the result into place, so DIR
 # is there whole or not at all: an interrupted build leaves none, and of two runs building the
@@ -36,3 +41,18 @@ build_once() {
   )
 }
 
+with_kept_test_costs() {
+  local costs=$1/Testing/Temporary/CTestCostData.txt status=0 kept
+  kept=$FIMBO_CACHE/test-costs-$(basename "$1").txt
+  shift
+  if [ -f "$kept" ]; then
+    mkdir -p "$(dirname "$costs")"
+    cp "$kept" "$costs"
+  fi
+  "$@" || status=$?
+  if [ -f "$costs" ]; then
+    mkdir -p "$FIMBO_CACHE"
+    cp "$costs" "$kept.$$" && mv "$kept.$$" "$kept"
+  fi
+  return "$status"
+}
