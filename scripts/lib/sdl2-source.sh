@@ -116,8 +116,9 @@ kept_sdl2() {
   shift 3
   sdl2_configure=("$@")
   sdl2_version=$(dpkg-query -W -f='${source:Version}' libsdl2-dev)
-  local hash
-  hash=$(recipe_hash "$recipe" "${sdl2_options[*]}" "${sdl2_configure[*]}" \
+  # The command as it reads in any clone: the toolchain's path in this one is no part of it.
+  local configure=${sdl2_configure[*]} hash
+  hash=$(recipe_hash "$recipe" "${sdl2_options[*]}" "${configure//"$PWD"/.}" \
     "$(declare -f build_sdl2 fetch_sdl2_source)")
   sdl2_build_dir=$FIMBO_CACHE/sdl2-$sdl2_version-$hash-$platform
   if [ ! -d "$sdl2_build_dir" ]; then
