@@ -5,6 +5,7 @@
 #                              measured beside the game), installs the tests' node modules, sets
 #                              site and floor (the folders of the site and of the floor's
 #                              build) and changes into tests/web, where the measuring scripts are
+# shellcheck shell=bash disable=SC2034 # site and floor: used by the scripts that source it
 
 prepare_web_measurement() {
   scripts/build-web >/dev/null
@@ -12,6 +13,6 @@ prepare_web_measurement() {
   floor=$(realpath build/web/game)
   site=$(realpath build/web/site)
   command -v npm >/dev/null || scripts/install-deps optional/npm
-  cd tests/web
+  cd tests/web || return
   npm ci --no-audit --no-fund --loglevel=error
 }
