@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "bmp_builder.h"
 #include "bmp_writer.h"
+#include "support/bmp_builder.h"
 
 namespace {
 

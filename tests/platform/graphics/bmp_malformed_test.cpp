@@ -18,9 +18,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "bmp_builder.h"
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
+#include "support/bmp_builder.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // BMP files made field by field, so that a test or a fuzz seed can say exactly what a header
-// claims, right or wrong. Shared by the fuzzer's seed maker and the malformed-picture tests.
+// claims, right or wrong. Shared by the fuzzer's seed maker and the picture loader's tests.
 #pragma once
 
 #include <cstddef>
