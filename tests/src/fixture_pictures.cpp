@@ -30,12 +30,6 @@ void WriteText(const std::filesystem::path& Path, const std::string& Text) {
 
 }  // namespace
 
-bmp::Image Sprite(int Width, int Height, bmp::Rgb Colour, bmp::Rgb CornerColour) {
-  bmp::Image Picture(Width, Height, Colour);
-  Picture.At(0, 0) = CornerColour;
-  return Picture;
-}
-
 void Pictures::SetKeySize(int Width, int Height) {
   for (std::size_t Frame = 0; Frame < Kluc.size(); ++Frame) {
     Kluc[Frame] = Sprite(Width, Height, KeyFrameColours[Frame]);

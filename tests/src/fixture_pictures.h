@@ -15,13 +15,14 @@
 #include "graphics/graphics.h"
 #include "hraunit.h"
 #include "runtime/dialogs.h"
+#include "support/sprite.h"
 
 namespace fixture {
 
 // Colours of the default pictures; every one differs from the others.
 inline constexpr bmp::Rgb BackgroundColour{40, 90, 160};
 inline constexpr bmp::Rgb FigureColour{200, 60, 30};
-inline constexpr bmp::Rgb TransparentColour{255, 0, 255};
+using test_support::TransparentColour;
 inline constexpr std::array<bmp::Rgb, 4> KeyFrameColours{
     {{250, 210, 0}, {0, 180, 70}, {120, 0, 200}, {0, 200, 220}}};
 
@@ -33,9 +34,7 @@ inline constexpr int KeyHeight = 20;
 // The canvas colour of a picture colour.
 constexpr TColor ColorOf(bmp::Rgb Colour) { return RGBToColor(Colour.R, Colour.G, Colour.B); }
 
-// A Width x Height sprite of one colour whose top-left pixel has the colour to leave out.
-bmp::Image Sprite(int Width, int Height, bmp::Rgb Colour,
-                  bmp::Rgb CornerColour = TransparentColour);
+using test_support::Sprite;
 
 // The six pictures of one game, plain by default; tests change what they need.
 struct Pictures {

@@ -2,12 +2,13 @@
 // frames read back from the screen, with what is needed to compare the two.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "bmp_writer.h"
+#include "support/bmp_reader.h"
+#include "support/sprite.h"
 
 namespace window_test {
 
@@ -28,12 +29,8 @@ std::ostream& operator<<(std::ostream& Out, const Rect& Area);
 // The window's own background, wherever no picture covers the client area.
 inline constexpr bmp::Rgb WindowGrey{240, 240, 240};
 
-// Reads a 24-bit uncompressed BMP as bmp::Write24 writes it (and so the default pictures).
-bmp::Image ReadBmp24(const std::filesystem::path& Path);
-
-// A Width x Height sprite of one colour whose top-left pixel has Corner, the colour the game
-// leaves out.
-bmp::Image Sprite(int Width, int Height, bmp::Rgb Colour, bmp::Rgb Corner = {255, 0, 255});
+using test_support::ReadBmp24;
+using test_support::Sprite;
 
 // A picture in which every pixel's colour tells its place, so a shifted or scaled copy differs
 // almost everywhere.
