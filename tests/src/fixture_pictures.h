@@ -15,6 +15,7 @@
 #include "graphics/graphics.h"
 #include "hraunit.h"
 #include "runtime/dialogs.h"
+#include "support/scratch_directory.h"
 #include "support/sprite.h"
 
 namespace fixture {
@@ -74,13 +75,13 @@ class PictureDirectory {
                             const std::optional<BrokenFile>& Broken = std::nullopt);
   PictureDirectory(const PictureDirectory&) = delete;
   PictureDirectory& operator=(const PictureDirectory&) = delete;
-  ~PictureDirectory();
+  ~PictureDirectory() = default;
 
-  [[nodiscard]] const std::filesystem::path& Path() const { return FPath; }
+  [[nodiscard]] const std::filesystem::path& Path() const { return FDirectory.Path(); }
 
  private:
-  std::filesystem::path FPrevious;
-  std::filesystem::path FPath;
+  test_support::ScratchDirectory FDirectory;
+  test_support::WorkingDirectory FInside{FDirectory.Path()};
 };
 
 // Stands in for the modal message box while it lives: records every text and, when given,

@@ -6,15 +6,14 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -40,24 +39,10 @@ void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class PictureRule : public ::testing::TestWithParam<TCase> {
  protected:
-  void SetUp() override {
-    std::string Template =
-        (std::filesystem::temp_directory_path() / "fimbo-built-in-XXXXXX").string();
-    if (mkdtemp(Template.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp " + Template);
-    }
-    Directory = Template;
-    Previous = std::filesystem::current_path();
-    std::filesystem::current_path(Directory);
-  }
-  void TearDown() override {
-    UseBuiltInFilesWhenNoneOnDisk({});
-    std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Directory);
-  }
+  void TearDown() override { UseBuiltInFilesWhenNoneOnDisk({}); }
 
-  std::filesystem::path Directory;
-  std::filesystem::path Previous;
+  test_support::ScratchDirectory Directory{"fimbo-built-in"};
+  test_support::WorkingDirectory Inside{Directory.Path()};
 };
 
 TEST_P(PictureRule, ReadsFromTheDirectoryOrFromTheBuiltInFiles) {

@@ -1,7 +1,6 @@
 #include "files/file_system.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -30,16 +31,12 @@ TEST(FileSystem, NamesAsTheStandardLibraryTakesThem) {
 
 class FileSystemEntries : public testing::Test {
  protected:
-  void SetUp() override {
-    Root = fs::temp_directory_path() / ("fimbo-file-system-" + std::to_string(getpid()));
-    fs::remove_all(Root);
-    fs::create_directories(Root / "folder");
-  }
-  void TearDown() override { fs::remove_all(Root); }
+  void SetUp() override { fs::create_directories(Root / "folder"); }
 
   [[nodiscard]] std::string At(const std::string& Name) const { return (Root / Name).string(); }
 
-  fs::path Root;
+  test_support::ScratchDirectory Scratch{"fimbo-file-system"};
+  const fs::path& Root = Scratch.Path();
 };
 
 TEST_F(FileSystemEntries, FactsTellFilesApartAndSeeThemChange) {

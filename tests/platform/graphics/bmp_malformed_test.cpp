@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -21,6 +20,7 @@
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
 #include "support/bmp_builder.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -375,24 +375,12 @@ class PictureFolder : public testing::Test {
   PictureFolder& operator=(const PictureFolder&) = delete;
 
  protected:
-  PictureFolder() : FSavedDirectory(std::filesystem::current_path()) {
-    std::string Template =
-        (std::filesystem::temp_directory_path() / "fimbo-malformed-XXXXXX").string();
-    if (mkdtemp(Template.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp " + Template);
-    }
-    FDirectory = Template;
-    std::filesystem::current_path(FDirectory);
-  }
-  ~PictureFolder() override {
-    std::error_code Ignored;
-    std::filesystem::current_path(FSavedDirectory, Ignored);
-    std::filesystem::remove_all(FDirectory, Ignored);
-  }
+  PictureFolder() = default;
+  ~PictureFolder() override = default;
 
  private:
-  std::filesystem::path FSavedDirectory;
-  std::filesystem::path FDirectory;
+  test_support::ScratchDirectory FDirectory{"fimbo-malformed"};
+  test_support::WorkingDirectory FInside{FDirectory.Path()};
 };
 
 // The bitmap a failed load must leave alone.

@@ -5,13 +5,13 @@
 
 #include <array>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -59,9 +59,8 @@ TEST_P(PixelLayouts, ColoursSetAreTheColoursRead) {
 }
 
 TEST_P(PixelLayouts, ALoadedPictureKeepsItsColoursAndItsCornerHidesThem) {
-  std::random_device Entropy;
-  const std::filesystem::path File = std::filesystem::temp_directory_path() /
-                                     ("fimbo-layout-test-" + std::to_string(Entropy()) + ".bmp");
+  const test_support::ScratchDirectory Scratch("fimbo-layout-test");
+  const std::filesystem::path File = Scratch.Path() / "picture.bmp";
   bmp::Image Image(4, 3, {10, 20, 30});
   Image.At(1, 1) = {200, 100, 50};
   Image.At(2, 1) = {0, 0, 255};

@@ -16,6 +16,7 @@
 
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -214,9 +215,8 @@ TEST_P(PlacedPixels, DrawAndReadAsOwnPixelsDoAndTouchNothingBesideTheirRows) {
 // What replaces a placed bitmap's pixels leaves them where they were: the bitmap draws in
 // memory of its own from then on.
 TEST_P(PlacedPixels, WhatReplacesThePixelsEndsThePlacing) {
-  std::random_device Entropy;
-  const std::filesystem::path File = std::filesystem::temp_directory_path() /
-                                     ("fimbo-placed-test-" + std::to_string(Entropy()) + ".bmp");
+  const test_support::ScratchDirectory Scratch("fimbo-placed-test");
+  const std::filesystem::path File = Scratch.Path() / "picture.bmp";
   bmp::Write24(File, bmp::Image(3, 2, {10, 20, 30}));
   struct TReplacing {
     const char* Name;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_directory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,16 +49,8 @@ std::string RecordName(const char* Node) {
 
 class JoystickLook : public testing::TestWithParam<TCase> {
  protected:
-  void SetUp() override {
-    Root =
-        fs::temp_directory_path() / ("fimbo-joysticks-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Root);
-    fs::create_directories(Root);
-  }
-  void TearDown() override { fs::remove_all(Root); }
-
-  fs::path Root;
+  test_support::ScratchDirectory Scratch{"fimbo-joysticks"};
+  const fs::path& Root = Scratch.Path();
 };
 
 TEST_P(JoystickLook, TellsFromUdevsRecords) {
