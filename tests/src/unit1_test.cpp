@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "fixture_pictures.h"
+#include "support/case_names.h"
 
 namespace {
 
 // Table cases print as their names in test listings.
-template <class TCase>
-requires requires(const TCase& Case) { Case.Name; }
-void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 using fixture::BrokenFile;
 using fixture::Defect;

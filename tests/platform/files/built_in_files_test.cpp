@@ -13,6 +13,7 @@
 
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
+#include "support/case_names.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct TCase {
   bool BuiltInUsed;
   std::array<const char*, 3> Read;  // per name: "built-in", "disk" or the error's text
 };
-void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 class PictureRule : public ::testing::TestWithParam<TCase> {
  protected:

@@ -20,6 +20,7 @@
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
 #include "support/bmp_builder.h"
+#include "support/case_names.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -163,7 +164,7 @@ struct TMalformedCase {
   std::vector<std::string> Picture;  // when it loads: its pixels, top row first
 };
 
-void PrintTo(const TMalformedCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 TMalformedCase Refused(const char* Name, const Fields& File) {
   return {Name, bmp_builder::Bytes(File), TOutcome::FormatError, {}};

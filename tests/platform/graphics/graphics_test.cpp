@@ -19,6 +19,7 @@
 
 #include "bmp_writer.h"
 #include "runtime/integer.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ struct TFillCase {
   std::vector<std::string> Expected;
 };
 
-void PrintTo(const TFillCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 class FillRect : public testing::TestWithParam<TFillCase> {};
 
@@ -199,8 +200,6 @@ struct TDrawCase {
   bool Transparent;
   std::vector<std::string> Expected;
 };
-
-void PrintTo(const TDrawCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class Draw : public testing::TestWithParam<TDrawCase> {};
 

@@ -11,6 +11,7 @@
 
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
+#include "support/case_names.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct TLayoutCase {
   TPixelLayout Layout;
 };
 
-void PrintTo(const TLayoutCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 // X11's XRGB8888 and a Windows DIB (bytes B, G, R, unused) are one layout; the web canvas's
 // bytes R, G, B, alpha the other.

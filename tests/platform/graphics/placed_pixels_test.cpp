@@ -16,6 +16,7 @@
 
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
+#include "support/case_names.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -32,7 +33,7 @@ struct TLayoutCase {
   TPixelLayout Layout;
 };
 
-void PrintTo(const TLayoutCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 const std::array<TLayoutCase, 2> LayoutCases{{
     {"XrgbOfX11AndWindows", TPixelLayout::Xrgb},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct TCase {
   std::vector<TDevice> Devices;
   TJoystickLook Expected;
 };
-void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 constexpr const char* Keyboard = "E:ID_INPUT=1\nE:ID_INPUT_KEY=1\nE:ID_INPUT_KEYBOARD=1\n";
 constexpr const char* Gamepad = "I:4711\nE:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1\nG:uaccess\n";

@@ -16,6 +16,7 @@
 
 #include "forms/forms.h"
 #include "graphics/graphics.h"
+#include "support/case_names.h"
 #include "surfaces.h"
 
 namespace {
@@ -50,7 +51,7 @@ struct TPresenterCase {
   std::vector<TImageLayout> Images;
 };
 
-void PrintTo(const TPresenterCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 const std::vector<TImageLayout> OneImage{{"Image1", 1, 1, 20, 12}};
 const std::vector<TImageLayout> PastTheEdges{{"Image1", -3, -2, 30, 20}};

@@ -15,6 +15,7 @@
 #include "graphics/graphics.h"
 #include "screen/frame_presenter.h"
 #include "sdl/sdl_handles.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct TResizeCase {
   bool WindowEventsIgnored;
 };
 
-void PrintTo(const TResizeCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 class PictureInSurface : public testing::TestWithParam<TResizeCase> {
  protected:

@@ -20,6 +20,7 @@
 #include "graphics/graphics.h"
 #include "graphics/rect.h"
 #include "screen/frame_presenter.h"
+#include "support/case_names.h"
 #include "surfaces.h"
 
 namespace {
@@ -44,7 +45,7 @@ struct TPlatformCase {
   bool Kept = false;
 };
 
-void PrintTo(const TPlatformCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 // The window surfaces SDL gives: XRGB8888 on X11 and for a Windows DIB (bytes B, G, R,
 // unused), XBGR8888 on the web (the canvas's bytes R, G, B); and a surface of the other layout,

@@ -1,4 +1,5 @@
 #include "screen/window_placement.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ struct TCase {
   TWindowFrame Frame;
   TScreenPoint Expected;
 };
-void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 class WindowPlacement : public ::testing::TestWithParam<TCase> {};
 

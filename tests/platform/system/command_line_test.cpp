@@ -1,4 +1,5 @@
 #include "system/command_line.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ struct TCase {
   std::string Err;
   bool FullScreen = false;  // what the game is told to play
 };
-void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 struct TFileCloser {
   // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the handle's one owner is this deleter
