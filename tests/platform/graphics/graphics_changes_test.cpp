@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "support/random_painter.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ const std::array<TSource, 5> Sources{{
 
 class TRandomDrawing {
  public:
-  explicit TRandomDrawing(unsigned Seed) : FRandom(Seed) {
+  explicit TRandomDrawing(unsigned Seed)
+      : FPaint({clBlack, clWhite, RGBToColor(200, 0, 0), RGBToColor(0, 0, 200)}, Seed) {
     for (std::size_t I = 0; I < Sources.size(); ++I) {
       FBitmaps[I] = MakeSource(Sources[I]);
     }
@@ -127,11 +128,11 @@ class TRandomDrawing {
       SCOPED_TRACE("step " + std::to_string(Step));
       DoOne();
       ASSERT_EQ(FField.Scanlines(), FPlain.Pixels);
-      const int X = Between(0, FieldWidth - 1);
-      const int Y = Between(0, FieldHeight - 1);
+      const int X = FPaint.Between(0, FieldWidth - 1);
+      const int Y = FPaint.Between(0, FieldHeight - 1);
       ASSERT_EQ(FField.Canvas.Pixels(X, Y),
                 FPlain.Pixels[static_cast<std::size_t>(Y * FieldWidth + X)]);
-      if (Between(0, 2) == 0) {
+      if (FPaint.Between(0, 2) == 0) {
         Watcher.Check();
         if (testing::Test::HasFatalFailure()) {
           return;
@@ -142,40 +143,24 @@ class TRandomDrawing {
   }
 
  private:
-  int Between(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(FRandom); }
-  std::size_t AnyIndex(std::size_t Size) {
-    return std::uniform_int_distribution<std::size_t>(0, Size - 1)(FRandom);
-  }
-
-  // A few colours only, so that drawing often leaves pixels as they were.
-  TColor AnyColor() {
-    constexpr std::array<TColor, 4> Colors{clBlack, clWhite, RGBToColor(200, 0, 0),
-                                           RGBToColor(0, 0, 200)};
-    return Colors[AnyIndex(Colors.size())];
-  }
-
   TRect AnyRect() {
-    const int Left = Between(-4, FieldWidth + 2);
-    const int Top = Between(-4, FieldHeight + 2);
-    return {Left, Top, Left + Between(-1, 12), Top + Between(-1, 9)};
+    const int Left = FPaint.Between(-4, FieldWidth + 2);
+    const int Top = FPaint.Between(-4, FieldHeight + 2);
+    return {Left, Top, Left + FPaint.Between(-1, 12), Top + FPaint.Between(-1, 9)};
   }
 
   std::unique_ptr<TBitmap> MakeSource(const TSource& Kind) {
     auto Bitmap = std::make_unique<TBitmap>(Kind.Width, Kind.Height);
-    for (int Y = 0; Y < Kind.Height; ++Y) {
-      for (int X = 0; X < Kind.Width; ++X) {
-        Bitmap->Canvas.SetPixel(X, Y, AnyColor());
-      }
-    }
+    FPaint.Paint(*Bitmap);
     Bitmap->Transparent = Kind.Transparent;
     Bitmap->TransparentColor = clBlack;
     return Bitmap;
   }
 
   void DoOne() {
-    const auto Which = AnyIndex(Sources.size());
+    const auto Which = FPaint.AnyIndex(Sources.size());
     TBitmap& Source = *FBitmaps[Which];
-    switch (Between(0, 19)) {
+    switch (FPaint.Between(0, 19)) {
       case 0:
       case 1:
       case 2:
@@ -185,10 +170,10 @@ class TRandomDrawing {
       case 6:
       case 7: {  // draw, at one of its places when it has some
         const auto& Places = Sources[Which].Places;
-        int X = Between(-8, FieldWidth + 2);
-        int Y = Between(-6, FieldHeight + 2);
-        if (!Places.empty() && Between(0, 3) != 0) {
-          const auto& Place = Places[AnyIndex(Places.size())];
+        int X = FPaint.Between(-8, FieldWidth + 2);
+        int Y = FPaint.Between(-6, FieldHeight + 2);
+        if (!Places.empty() && FPaint.Between(0, 3) != 0) {
+          const auto& Place = Places[FPaint.AnyIndex(Places.size())];
           X = Place[0];
           Y = Place[1];
         }
@@ -199,31 +184,32 @@ class TRandomDrawing {
       case 8:
       case 9: {  // fill
         const TRect Rect = AnyRect();
-        FField.Canvas.Brush.Color = AnyColor();
+        FField.Canvas.Brush.Color = FPaint.AnyColor();
         FField.Canvas.FillRect(Rect);
         FPlain.Fill(Rect, FField.Canvas.Brush.Color);
         return;
       }
       case 10:
       case 11: {  // pixel
-        const int X = Between(0, FieldWidth - 1);
-        const int Y = Between(0, FieldHeight - 1);
-        const TColor Color = AnyColor();
+        const int X = FPaint.Between(0, FieldWidth - 1);
+        const int Y = FPaint.Between(0, FieldHeight - 1);
+        const TColor Color = FPaint.AnyColor();
         FField.Canvas.SetPixel(X, Y, Color);
         FPlain.Set(X, Y, Color);
         return;
       }
       case 12:  // a pixel of the source changes
-        Source.Canvas.SetPixel(Between(0, Source.Width() - 1), Between(0, Source.Height() - 1),
-                               AnyColor() ^ 0x010101U);
+        Source.Canvas.SetPixel(FPaint.Between(0, Source.Width() - 1),
+                               FPaint.Between(0, Source.Height() - 1),
+                               FPaint.AnyColor() ^ 0x010101U);
         return;
       case 13: {  // a part of the source is filled, or drawn over
-        Source.Canvas.Brush.Color = AnyColor();
+        Source.Canvas.Brush.Color = FPaint.AnyColor();
         Source.Canvas.FillRect(AnyRect());
         return;
       }
       case 14:  // the source is drawn over with another
-        Source.Canvas.Draw(Between(-3, 3), Between(-3, 3), *FBitmaps[3]);
+        Source.Canvas.Draw(FPaint.Between(-3, 3), FPaint.Between(-3, 3), *FBitmaps[3]);
         return;
       case 15:  // the source turns transparent, or back
         Source.Transparent = !Source.Transparent;
@@ -236,20 +222,20 @@ class TRandomDrawing {
         Source.SetSize(Source.Width(), Source.Height());
         return;
       case 18:  // the field is cleared by resizing it
-        if (Between(0, 4) == 0) {
+        if (FPaint.Between(0, 4) == 0) {
           FField.SetSize(FieldWidth, FieldHeight);
           FPlain.Pixels.assign(FPlain.Pixels.size(), clBlack);
         }
         return;
       default:  // the whole field is filled
-        FField.Canvas.Brush.Color = AnyColor();
+        FField.Canvas.Brush.Color = FPaint.AnyColor();
         FField.Canvas.FillRect({0, 0, FieldWidth, FieldHeight});
         FPlain.Fill({0, 0, FieldWidth, FieldHeight}, FField.Canvas.Brush.Color);
         return;
     }
   }
 
-  std::mt19937 FRandom;
+  test_support::RandomPainter FPaint;
   std::array<std::unique_ptr<TBitmap>, Sources.size()> FBitmaps;
   TBitmap FField{FieldWidth, FieldHeight};
   TPlainCanvas FPlain;

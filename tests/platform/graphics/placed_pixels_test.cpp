@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <system_error>
@@ -17,6 +16,7 @@
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
 #include "support/case_names.h"
+#include "support/random_painter.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -47,21 +47,6 @@ class PlacedPixels : public testing::TestWithParam<TLayoutCase> {
   [[nodiscard]] TPixelLayout Layout() const { return GetParam().Layout; }
   TPixel* Rows() { return FMemory.data() + Stride + 1; }
 
-  int Between(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(FRandom); }
-  TColor AnyColor() {
-    constexpr std::array<TColor, 5> Palette{clBlack, clWhite, RGBToColor(200, 10, 0),
-                                            RGBToColor(0, 30, 200), 0x7F123456U};
-    return Palette[static_cast<std::size_t>(Between(0, Palette.size() - 1))];
-  }
-  void Paint(TBitmap& Picture, int PictureWidth, int PictureHeight) {
-    Picture.SetSize(PictureWidth, PictureHeight);
-    for (int Y = 0; Y < PictureHeight; ++Y) {
-      for (int X = 0; X < PictureWidth; ++X) {
-        Picture.Canvas.SetPixel(X, Y, AnyColor());
-      }
-    }
-  }
-
   // Whether every pixel of the memory outside the placed rows is as it was.
   [[nodiscard]] bool OutsideUntouched() const {
     for (std::size_t I = 0; I < FMemory.size(); ++I) {
@@ -76,7 +61,8 @@ class PlacedPixels : public testing::TestWithParam<TLayoutCase> {
   }
 
   std::array<TPixel, MemoryPixels> FMemory{};
-  std::mt19937 FRandom;
+  test_support::RandomPainter FPaint{
+      {clBlack, clWhite, RGBToColor(200, 10, 0), RGBToColor(0, 30, 200), 0x7F123456U}};
 };
 
 void ExpectSameChanges(const TBitmap& Own, const TBitmap& Placed, std::uint64_t Since) {
@@ -99,20 +85,20 @@ void ExpectSameChanges(const TBitmap& Own, const TBitmap& Placed, std::uint64_t 
 TEST_P(PlacedPixels, DrawAndReadAsOwnPixelsDoAndTouchNothingBesideTheirRows) {
   for (unsigned Seed = 1; Seed <= 30; ++Seed) {
     SCOPED_TRACE("seed " + std::to_string(Seed));
-    FRandom.seed(Seed);
+    FPaint.Seed(Seed);
     FMemory.fill(Untouched);
     TBitmap Background(Layout());
-    Paint(Background, Width, Height);
+    FPaint.Paint(Background, Width, Height);
     TBitmap Sprite(Layout());
-    Paint(Sprite, 6, 5);
+    FPaint.Paint(Sprite, 6, 5);
     Sprite.TransparentColor = Sprite.Canvas.Pixels(0, 0);
     Sprite.Transparent = true;
     TBitmap Block(Layout());
-    Paint(Block, 4, 3);
+    FPaint.Paint(Block, 4, 3);
     TBitmap OtherLayout(Layout() == TPixelLayout::Xrgb ? TPixelLayout::Xbgr : TPixelLayout::Xrgb);
-    Paint(OtherLayout, 5, 4);
+    FPaint.Paint(OtherLayout, 5, 4);
     OtherLayout.TransparentColor = OtherLayout.Canvas.Pixels(1, 1);
-    OtherLayout.Transparent = Between(0, 1) == 0;
+    OtherLayout.Transparent = FPaint.Between(0, 1) == 0;
 
     TBitmap Own(Width, Height, Layout());
     TBitmap Placed(Width, Height, Layout());
@@ -129,11 +115,11 @@ TEST_P(PlacedPixels, DrawAndReadAsOwnPixelsDoAndTouchNothingBesideTheirRows) {
     for (int Step = 0; Step < 120; ++Step) {
       SCOPED_TRACE("step " + std::to_string(Step));
       const std::uint64_t Before = Own.ChangeCount();
-      const int X = Between(-7, Width + 1);
-      const int Y = Between(-6, Height + 1);
-      const int RX = Between(0, Width - 1);
-      const int RY = Between(0, Height - 1);
-      switch (Between(0, 8)) {
+      const int X = FPaint.Between(-7, Width + 1);
+      const int Y = FPaint.Between(-6, Height + 1);
+      const int RX = FPaint.Between(0, Width - 1);
+      const int RY = FPaint.Between(0, Height - 1);
+      switch (FPaint.Between(0, 8)) {
         case 0:  // the background again, as every tick begins
           Own.Canvas.Draw(0, 0, Background);
           Placed.Canvas.Draw(0, 0, Background);
@@ -148,26 +134,26 @@ TEST_P(PlacedPixels, DrawAndReadAsOwnPixelsDoAndTouchNothingBesideTheirRows) {
           Placed.Canvas.Draw(X, Y, Block);
           break;
         case 4: {
-          const TColor Color = AnyColor();
+          const TColor Color = FPaint.AnyColor();
           Own.Canvas.Brush.Color = Color;
           Placed.Canvas.Brush.Color = Color;
-          const TRect Rect{X, Y, X + Between(0, 8), Y + Between(0, 8)};
+          const TRect Rect{X, Y, X + FPaint.Between(0, 8), Y + FPaint.Between(0, 8)};
           Own.Canvas.FillRect(Rect);
           Placed.Canvas.FillRect(Rect);
           break;
         }
         case 5: {
-          const int PX = Between(0, Width - 1);
-          const int PY = Between(0, Height - 1);
-          const TColor Color = AnyColor();
+          const int PX = FPaint.Between(0, Width - 1);
+          const int PY = FPaint.Between(0, Height - 1);
+          const TColor Color = FPaint.AnyColor();
           Own.Canvas.SetPixel(PX, PY, Color);
           Placed.Canvas.SetPixel(PX, PY, Color);
           ASSERT_EQ(Placed.Canvas.Pixels(PX, PY), Color);
           break;
         }
         case 6: {  // onto itself, overlapping
-          const int DX = Between(-3, 3);
-          const int DY = Between(-3, 3);
+          const int DX = FPaint.Between(-3, 3);
+          const int DY = FPaint.Between(-3, 3);
           Own.Canvas.Draw(DX, DY, Own);
           Placed.Canvas.Draw(DX, DY, Placed);
           ASSERT_EQ(Placed.Scanlines(), Own.Scanlines());
@@ -180,7 +166,7 @@ TEST_P(PlacedPixels, DrawAndReadAsOwnPixelsDoAndTouchNothingBesideTheirRows) {
           Placed.Canvas.Draw(X, Y, OtherLayout);
           break;
         default: {  // the two drawn elsewhere, as a source, opaque or with a hidden colour
-          const bool Transparent = Between(0, 1) == 0;
+          const bool Transparent = FPaint.Between(0, 1) == 0;
           Own.Transparent = Transparent;
           Placed.Transparent = Transparent;
           Own.TransparentColor = Own.Canvas.Pixels(RX, RY);
@@ -191,7 +177,7 @@ TEST_P(PlacedPixels, DrawAndReadAsOwnPixelsDoAndTouchNothingBesideTheirRows) {
           break;
         }
       }
-      if (Between(0, 3) == 0) {
+      if (FPaint.Between(0, 3) == 0) {
         ASSERT_EQ(Placed.Canvas.Pixels(RX, RY), Own.Canvas.Pixels(RX, RY));
       }
       ExpectSameChanges(Own, Placed, Before);

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "forms/forms.h"
 #include "graphics/graphics.h"
 #include "support/case_names.h"
+#include "support/random_painter.h"
 #include "surfaces.h"
 
 namespace {
@@ -78,38 +78,19 @@ class FramePresenter : public testing::TestWithParam<TPresenterCase> {
     FForm = std::make_unique<TForm>(&FLayout);
     for (int I = 0; I < 3; ++I) {
       FSprites[static_cast<std::size_t>(I)].SetSize(3 + I, 4 - I);
-      Paint(FSprites[static_cast<std::size_t>(I)]);
+      FPaint.Paint(FSprites[static_cast<std::size_t>(I)]);
       FSprites[static_cast<std::size_t>(I)].Transparent = true;
     }
     FBackground.SetSize(30, 20);
-    Paint(FBackground);
-  }
-
-  int Between(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(FRandom); }
-  std::size_t AnyIndex(std::size_t Size) {
-    return std::uniform_int_distribution<std::size_t>(0, Size - 1)(FRandom);
-  }
-
-  TColor AnyColor() {
-    constexpr std::array<TColor, 4> Colors{clBlack, clWhite, RGBToColor(200, 10, 0),
-                                           RGBToColor(0, 30, 200)};
-    return Colors[AnyIndex(Colors.size())];
-  }
-
-  void Paint(TBitmap& Bitmap) {
-    for (int Y = 0; Y < Bitmap.Height(); ++Y) {
-      for (int X = 0; X < Bitmap.Width(); ++X) {
-        Bitmap.Canvas.SetPixel(X, Y, AnyColor());
-      }
-    }
+    FPaint.Paint(FBackground);
   }
 
   // One step of drawing on one of the pictures, as a game frame draws: the background again,
   // sprites, fills, pixels; now and then the background itself changes.
   void DrawSomething() {
     const auto Images = FForm->Images();
-    TCanvas& Canvas = Images[AnyIndex(Images.size())]->Canvas();
-    switch (Between(0, 9)) {
+    TCanvas& Canvas = Images[FPaint.AnyIndex(Images.size())]->Canvas();
+    switch (FPaint.Between(0, 9)) {
       case 0:
       case 1:
       case 2:
@@ -118,19 +99,21 @@ class FramePresenter : public testing::TestWithParam<TPresenterCase> {
       case 3:
       case 4:
       case 5:
-        Canvas.Draw(Between(-4, 24), Between(-4, 16),
-                    FSprites[static_cast<std::size_t>(Between(0, 2))]);
+        Canvas.Draw(FPaint.Between(-4, 24), FPaint.Between(-4, 16),
+                    FSprites[static_cast<std::size_t>(FPaint.Between(0, 2))]);
         return;
       case 6:
-        Canvas.Brush.Color = AnyColor();
-        Canvas.FillRect({Between(-3, 20), Between(-3, 12), Between(-3, 25), Between(-3, 16)});
+        Canvas.Brush.Color = FPaint.AnyColor();
+        Canvas.FillRect({FPaint.Between(-3, 20), FPaint.Between(-3, 12), FPaint.Between(-3, 25),
+                         FPaint.Between(-3, 16)});
         return;
       case 7:
-        Canvas.SetPixel(Between(0, Canvas.Width() - 1), Between(0, Canvas.Height() - 1),
-                        AnyColor());
+        Canvas.SetPixel(FPaint.Between(0, Canvas.Width() - 1),
+                        FPaint.Between(0, Canvas.Height() - 1), FPaint.AnyColor());
         return;
       case 8:
-        FBackground.Canvas.SetPixel(Between(0, 29), Between(0, 19), AnyColor());
+        FBackground.Canvas.SetPixel(FPaint.Between(0, 29), FPaint.Between(0, 19),
+                                    FPaint.AnyColor());
         return;
       default:
         return;  // nothing drawn: the frame is unchanged
@@ -150,7 +133,8 @@ class FramePresenter : public testing::TestWithParam<TPresenterCase> {
   std::unique_ptr<TForm> FForm;
   std::array<TBitmap, 3> FSprites;
   TBitmap FBackground;
-  std::mt19937 FRandom{7};
+  test_support::RandomPainter FPaint{
+      {clBlack, clWhite, RGBToColor(200, 10, 0), RGBToColor(0, 30, 200)}, 7};
 };
 
 TEST_P(FramePresenter, ShowsWhatAWholeCompositionShowsAndReportsEveryChangedPixel) {
@@ -161,12 +145,12 @@ TEST_P(FramePresenter, ShowsWhatAWholeCompositionShowsAndReportsEveryChangedPixe
   ASSERT_EQ(Bytes(*Screen), ComposedWhole());
   for (int Frame = 0; Frame < 300; ++Frame) {
     SCOPED_TRACE("frame " + std::to_string(Frame));
-    for (int Step = Between(0, 4); Step > 0; --Step) {
+    for (int Step = FPaint.Between(0, 4); Step > 0; --Step) {
       DrawSomething();
     }
     const SurfacePtr Before = MakeSurface(Screen->w, Screen->h, GetParam().Format);
     SDL_BlitSurface(Screen.get(), nullptr, Before.get(), nullptr);
-    const bool AskedWhole = Between(0, 19) == 0;
+    const bool AskedWhole = FPaint.Between(0, 19) == 0;
     if (AskedWhole) {
       Presenter.ShowWholeNext();
     }

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "graphics/rect.h"
 #include "screen/frame_presenter.h"
 #include "support/case_names.h"
+#include "support/random_painter.h"
 #include "surfaces.h"
 
 namespace {
@@ -127,35 +127,22 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
 
   TBitmap& Field() { return FForm->FindImage("Image1").Picture; }
 
-  int Between(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(FRandom); }
-
-  TColor AnyColor() {
-    constexpr std::array<TColor, 5> Palette{clBlack, clWhite, RGBToColor(200, 10, 0),
-                                            RGBToColor(0, 30, 200), RGBToColor(9, 9, 9)};
-    return Palette[static_cast<std::size_t>(Between(0, Palette.size() - 1))];
-  }
-
   // A sprite as the game's are: its top-left colour is its transparent one.
   void MakeSprite(TBitmap& Sprite, int Width, int Height) {
-    Sprite.SetSize(Width, Height);
-    for (int Y = 0; Y < Height; ++Y) {
-      for (int X = 0; X < Width; ++X) {
-        Sprite.Canvas.SetPixel(X, Y, AnyColor());
-      }
-    }
+    FPaint.Paint(Sprite, Width, Height);
     Sprite.TransparentColor = Sprite.Canvas.Pixels(0, 0);
     Sprite.Transparent = true;
   }
 
   // Moves a sprite now and then (or leaves it at rest), and changes its frame now and then.
   void Step(TSprite& Sprite, int Lowest) {
-    if (Between(0, 2) != 0) {
+    if (FPaint.Between(0, 2) != 0) {
       return;  // at rest
     }
-    Sprite.X = std::clamp(Sprite.X + Between(-3, 3), -FSizes.KeyWidth, FieldWidth);
-    Sprite.Y = std::clamp(Sprite.Y + Between(-3, 3), -6, Lowest);
-    if (Between(0, 1) == 0) {
-      Sprite.Frame = Between(0, Frames - 1);
+    Sprite.X = std::clamp(Sprite.X + FPaint.Between(-3, 3), -FSizes.KeyWidth, FieldWidth);
+    Sprite.Y = std::clamp(Sprite.Y + FPaint.Between(-3, 3), -6, Lowest);
+    if (FPaint.Between(0, 1) == 0) {
+      Sprite.Frame = FPaint.Between(0, Frames - 1);
     }
   }
 
@@ -173,10 +160,10 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
       const TBitmap& Frame = FKeyFrames[static_cast<std::size_t>(Key.Frame)];
       Field().Canvas.Draw(Key.X, Key.Y, Frame);
       Plain.Draw(Key.X, Key.Y, Frame);
-      if (Between(0, 9) == 0) {
+      if (FPaint.Between(0, 9) == 0) {
         FReadMidFrame = true;
-        const int X = Between(0, FieldWidth - 1);
-        const int Y = Between(0, FieldHeight - 1);
+        const int X = FPaint.Between(0, FieldWidth - 1);
+        const int Y = FPaint.Between(0, FieldHeight - 1);
         ASSERT_EQ(Field().Canvas.Pixels(X, Y),
                   Plain.Pixels[static_cast<std::size_t>(Y * FieldWidth + X)]);
       }
@@ -215,12 +202,12 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
     for (TBitmap& Frame : FKeyFrames) {
       MakeSprite(Frame, FSizes.KeyWidth, FSizes.KeyHeight);
     }
-    FFigure = {Between(0, FieldWidth - FSizes.FigureWidth),
-               Between(0, FieldHeight - FSizes.FigureHeight), 0};
+    FFigure = {FPaint.Between(0, FieldWidth - FSizes.FigureWidth),
+               FPaint.Between(0, FieldHeight - FSizes.FigureHeight), 0};
     for (TSprite& Key : FKeys) {
       // Six keys on a small field: they often overlap.
-      Key = {Between(0, FieldWidth - FSizes.KeyWidth), Between(0, FieldHeight - FSizes.KeyHeight),
-             Between(0, Frames - 1)};
+      Key = {FPaint.Between(0, FieldWidth - FSizes.KeyWidth),
+             FPaint.Between(0, FieldHeight - FSizes.KeyHeight), FPaint.Between(0, Frames - 1)};
     }
     TPlainField Plain;
     const SurfacePtr Screen =
@@ -279,7 +266,8 @@ class PresentChanges : public testing::TestWithParam<TPlatformCase> {
                                          TBitmap(GetParam().Layout), TBitmap(GetParam().Layout)};
   TSprite FFigure;
   std::array<TSprite, Keys> FKeys;
-  std::mt19937 FRandom;
+  test_support::RandomPainter FPaint{
+      {clBlack, clWhite, RGBToColor(200, 10, 0), RGBToColor(0, 30, 200), RGBToColor(9, 9, 9)}};
   bool FReadMidFrame = false;
   TSizes FSizes = SizeCases[0];
 };
@@ -289,7 +277,7 @@ TEST_P(PresentChanges, OnlyWhatChangedLeavesTheScreenThatEverythingWould) {
     FSizes = Sizes;
     for (unsigned Seed = 1; Seed <= 40; ++Seed) {
       SCOPED_TRACE(std::string(Sizes.Name) + ", game " + std::to_string(Seed));
-      FRandom.seed(Seed);
+      FPaint.Seed(Seed);
       Play(60);
       if (testing::Test::HasFatalFailure()) {
         return;
