@@ -41,7 +41,7 @@
 #include <thread>
 
 #include "graphics/graphics.h"
-#include "x11_wm_delete.h"
+#include "support/x11_wm_delete.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "x11_wm_delete.h"
+#include "support/x11_wm_delete.h"
 
 namespace window_test {
 

@@ -1,6 +1,6 @@
 // Closing an X window from outside the game, as a window manager does when its close button is
 // pressed: the WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. Shared by the programs
-// that drive the real game (tools/x11_close_window, the window tests, bench/measure_game).
+// that drive the real game (x11_close_window, the window tests, bench/measure_game).
 #pragma once
 
 #include <X11/Xlib.h>

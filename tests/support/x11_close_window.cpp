@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "x11_wm_delete.h"
+#include "support/x11_wm_delete.h"
 
 namespace {
 
