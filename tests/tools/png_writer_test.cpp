@@ -1,6 +1,7 @@
 // The PNG files of the icon, read back with libpng's reader: the header says 8-bit RGBA of the
 // picture's size, and every pixel comes back as it was, alpha included.
 #include "png_writer.h"
+#include "support/case_names.h"
 
 #include <png.h>
 
@@ -28,7 +29,7 @@ struct SizeCase {
   int Width;
   int Height;
 };
-void PrintTo(const SizeCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 class PngWriterSizes : public testing::TestWithParam<SizeCase> {};
 

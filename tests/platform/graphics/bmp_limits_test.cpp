@@ -21,6 +21,7 @@
 #include "bmp_writer.h"
 #include "graphics/graphics.h"
 #include "support/bmp_builder.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ struct TOversized {
   std::function<void(const std::string& Path)> Write;
 };
 
-void PrintTo(const TOversized& Case, std::ostream* Out) { *Out << Case.Name; }
+using test_support::PrintTo;
 
 std::vector<TOversized> OversizedCases() {
   return {
@@ -262,8 +263,6 @@ struct TMemoryCase {
   const char* Name;
   std::int64_t Room;  // address space left beyond what the process holds
 };
-
-void PrintTo(const TMemoryCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class OutOfMemory : public PictureDirectory, public testing::WithParamInterface<TMemoryCase> {};
 
