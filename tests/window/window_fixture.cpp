@@ -8,7 +8,6 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 namespace window_test {
@@ -36,19 +35,6 @@ bool WaitUntil(const std::function<bool()>& Condition, std::chrono::milliseconds
 std::string ReadText(const std::filesystem::path& Path) {
   std::ifstream File(Path, std::ios::binary);
   return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
-}
-
-TemporaryDirectory::TemporaryDirectory() {
-  std::string Template = (std::filesystem::temp_directory_path() / "fimbo-window-XXXXXX");
-  if (mkdtemp(Template.data()) == nullptr) {
-    throw std::runtime_error("cannot create a temporary directory");
-  }
-  FPath = Template;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code Ignored;
-  std::filesystem::remove_all(FPath, Ignored);
 }
 
 void GamePictures::WriteTo(const std::filesystem::path& Directory) const {

@@ -17,6 +17,7 @@
 #include "bmp_writer.h"
 #include "pictures.h"
 #include "process.h"
+#include "support/scratch_directory.h"
 #include "x_display.h"
 
 namespace window_test {
@@ -57,16 +58,10 @@ bool WaitUntil(const std::function<bool()>& Condition, std::chrono::milliseconds
 
 std::string ReadText(const std::filesystem::path& Path);
 
-class TemporaryDirectory {
+// A folder of a test's own, where its game plays and writes.
+class TemporaryDirectory : public test_support::ScratchDirectory {
  public:
-  TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  ~TemporaryDirectory();
-  [[nodiscard]] const std::filesystem::path& Path() const { return FPath; }
-
- private:
-  std::filesystem::path FPath;
+  TemporaryDirectory() : ScratchDirectory("fimbo-window") {}
 };
 
 // The tests' own pictures: a plain background, a square figure, small keys.
