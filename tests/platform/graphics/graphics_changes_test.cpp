@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "support/case_names.h"
 #include "support/random_painter.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 constexpr int FieldWidth = 24;
 constexpr int FieldHeight = 16;
