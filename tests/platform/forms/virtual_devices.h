@@ -1,4 +1,4 @@
-// SDL's virtual devices for the input tests: a game controller (SDL maps it) and a plain
+// SDL's virtual devices for the controllers' tests: a game controller (SDL maps it) and a plain
 // joystick with one hat and two axes (SDL has no mapping for it).
 #pragma once
 
