@@ -18,7 +18,7 @@
 namespace {
 
 // Table cases print as their names in test listings.
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 using fixture::BrokenFile;
 using fixture::Defect;

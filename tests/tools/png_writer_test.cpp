@@ -29,7 +29,7 @@ struct SizeCase {
   int Width;
   int Height;
 };
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 class PngWriterSizes : public testing::TestWithParam<SizeCase> {};
 

@@ -12,7 +12,7 @@
 namespace window_test {
 namespace {
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 // --- Options ------------------------------------------------------------------------------------
 

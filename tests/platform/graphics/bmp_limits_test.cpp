@@ -108,7 +108,7 @@ struct TOversized {
   std::function<void(const std::string& Path)> Write;
 };
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 std::vector<TOversized> OversizedCases() {
   return {

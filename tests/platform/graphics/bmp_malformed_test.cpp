@@ -164,7 +164,7 @@ struct TMalformedCase {
   std::vector<std::string> Picture;  // when it loads: its pixels, top row first
 };
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 TMalformedCase Refused(const char* Name, const Fields& File) {
   return {Name, bmp_builder::Bytes(File), TOutcome::FormatError, {}};

@@ -36,7 +36,7 @@ struct TCase {
   bool BuiltInUsed;
   std::array<const char*, 3> Read;  // per name: "built-in", "disk" or the error's text
 };
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 class PictureRule : public ::testing::TestWithParam<TCase> {
  protected:

@@ -17,7 +17,7 @@
 
 namespace {
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 constexpr int FieldWidth = 24;
 constexpr int FieldHeight = 16;

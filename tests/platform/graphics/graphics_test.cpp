@@ -155,7 +155,7 @@ struct TFillCase {
   std::vector<std::string> Expected;
 };
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 class FillRect : public testing::TestWithParam<TFillCase> {};
 

@@ -21,7 +21,7 @@ struct TLayoutCase {
   TPixelLayout Layout;
 };
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 // X11's XRGB8888 and a Windows DIB (bytes B, G, R, unused) are one layout; the web canvas's
 // bytes R, G, B, alpha the other.

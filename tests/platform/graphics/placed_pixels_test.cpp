@@ -33,7 +33,7 @@ struct TLayoutCase {
   TPixelLayout Layout;
 };
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 const std::array<TLayoutCase, 2> LayoutCases{{
     {"XrgbOfX11AndWindows", TPixelLayout::Xrgb},

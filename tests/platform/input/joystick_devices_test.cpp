@@ -31,7 +31,7 @@ struct TCase {
   std::vector<TDevice> Devices;
   TJoystickLook Expected;
 };
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 constexpr const char* Keyboard = "E:ID_INPUT=1\nE:ID_INPUT_KEY=1\nE:ID_INPUT_KEYBOARD=1\n";
 constexpr const char* Gamepad = "I:4711\nE:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1\nG:uaccess\n";

@@ -51,7 +51,7 @@ struct TPresenterCase {
   std::vector<TImageLayout> Images;
 };
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 const std::vector<TImageLayout> OneImage{{"Image1", 1, 1, 20, 12}};
 const std::vector<TImageLayout> PastTheEdges{{"Image1", -3, -2, 30, 20}};

@@ -45,7 +45,7 @@ struct TResizeCase {
   bool WindowEventsIgnored;
 };
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 class PictureInSurface : public testing::TestWithParam<TResizeCase> {
  protected:

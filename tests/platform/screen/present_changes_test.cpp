@@ -45,7 +45,7 @@ struct TPlatformCase {
   bool Kept = false;
 };
 
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 // The window surfaces SDL gives: XRGB8888 on X11 and for a Windows DIB (bytes B, G, R,
 // unused), XBGR8888 on the web (the canvas's bytes R, G, B); and a surface of the other layout,

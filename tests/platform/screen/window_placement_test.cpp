@@ -18,7 +18,7 @@ struct TCase {
   TWindowFrame Frame;
   TScreenPoint Expected;
 };
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 class WindowPlacement : public ::testing::TestWithParam<TCase> {};
 

@@ -27,7 +27,7 @@ struct TCase {
   std::string Err;
   bool FullScreen = false;  // what the game is told to play
 };
-using test_support::PrintTo;
+using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
 struct TFileCloser {
   // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the handle's one owner is this deleter
