@@ -72,13 +72,6 @@ std::vector<std::string> ServerOptions(const GameRunOptions& Options) {
 
 }  // namespace
 
-std::filesystem::path GameExecutable() {
-  if (const char* Override = std::getenv("FIMBO_EXECUTABLE")) {
-    return Override;
-  }
-  return FIMBO_EXECUTABLE;
-}
-
 GameRun::GameRun(const GameRunOptions& Options) {
   std::string Template = (std::filesystem::temp_directory_path() / "fimbo-window-XXXXXX");
   if (mkdtemp(Template.data()) == nullptr) {

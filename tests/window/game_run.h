@@ -27,6 +27,7 @@ inline constexpr auto GamePatience = 10s;
 template <class TCondition>
 bool WaitFor(TCondition&& Condition, std::chrono::milliseconds Limit = GamePatience);
 
+// The game the build made, or the one FIMBO_EXECUTABLE names (window_fixture.cpp).
 std::filesystem::path GameExecutable();
 
 struct GameRunOptions {
