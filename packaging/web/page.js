@@ -11,6 +11,10 @@
   const WhatToDo = 'Choose all six pictures (pozadie.bmp, fimbo.bmp, kluc0.bmp \u2026 ' +
     'kluc3.bmp) to play with your own, or play with the game\'s own.';
 
+  // What a player can do when the game's program cannot be loaded.
+  const LoadAdvice = 'Check the connection and try again; while the site is being updated, ' +
+    'wait a minute and reload the page.';
+
   const Canvas = document.getElementById('canvas');
   const Message = document.getElementById('message');
   const State = document.getElementById('state');
@@ -79,20 +83,75 @@
     ChooseAgain.hidden = !actions.includes('choose');
   }
 
-  // The site's own pictures; one that cannot be fetched is left out, and the game then says
-  // which file it could not open, as it does for a missing file on the desktop.
+  // Whether the page's files come through its worker (sw.js), which keeps them: resolved once
+  // the worker controls the page, or it is known that none will (no worker where the browser
+  // offers none, or one that could not keep this site: the host is being updated, say).
+  let throughWorker = Promise.resolve(false);
+
+  // A file of the site as the program reads it: through the worker, which unpacks it, or
+  // straight from the host, where the larger files are there only gzipped (NAME.gz, unpacked
+  // here; a host that sent one with Content-Encoding: gzip had the browser unpack it already).
+  async function siteFile(name, packed) {
+    const Source = packed && !(await throughWorker) ? `${name}.gz` : name;
+    const Answer = await fetch(Source);
+    if (!Answer.ok) {
+      throw new Error(`${Source}: ${Answer.status} ${Answer.statusText}`.trim());
+    }
+    const Bytes = new Uint8Array(await Answer.arrayBuffer());
+    if (Source === name || Bytes[0] !== 0x1f || Bytes[1] !== 0x8b) {
+      return Bytes;
+    }
+    const Stream = new Blob([Bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(Stream).arrayBuffer());
+  }
+
+  // The program, loaded once for the page's life: fimbo.js (its createFimbo) and fimbo.wasm
+  // compiled. Every game is a fresh instance of that one module, so a game costs no new
+  // compiling and leaves nothing behind, and the page plays the build it started with until it
+  // reloads. Retried after a failure.
+  let program = null;
+  function loadProgram() {
+    program ??= (async () => {
+      await throughWorker;
+      if (typeof createFimbo !== 'function') {
+        await new Promise((resolve, reject) => {
+          const Script = document.createElement('script');
+          Script.src = 'fimbo.js';
+          Script.onload = resolve;
+          Script.onerror = () => reject(new Error('fimbo.js could not be loaded'));
+          document.head.append(Script);
+        });
+        if (typeof createFimbo !== 'function') {
+          throw new Error('fimbo.js is not the game\'s program');
+        }
+      }
+      return WebAssembly.compile(await siteFile('fimbo.wasm', true));
+    })();
+    program.catch(() => {
+      program = null;
+    });
+    return program;
+  }
+
+  // The site's own pictures, fetched once; one that cannot be fetched is left out (and fetched
+  // again for the next game), and the game then says which file it could not open, as it does
+  // for a missing file on the desktop.
+  let ownPictures = null;
   async function defaultPictures() {
+    if (ownPictures !== null) {
+      return ownPictures;
+    }
     const Found = new Map();
     await Promise.all(PictureNames.map(async (name) => {
       try {
-        const Response = await fetch(name);
-        if (Response.ok) {
-          Found.set(name, new Uint8Array(await Response.arrayBuffer()));
-        }
+        Found.set(name, await siteFile(name, true));
       } catch (error) {
         console.warn(`${name}: ${error}`);
       }
     }));
+    if (Found.size === PictureNames.length) {
+      ownPictures = Found;
+    }
     return Found;
   }
 
@@ -152,6 +211,10 @@
     } else if (code === 0) {
       Reason = 'closed';
       say('The game was closed.', ['again', 'choose']);
+    } else if (run.unloaded) {
+      // The program itself is missing or not whole: nothing of the game ran.
+      Reason = 'unloaded';
+      say(`The game could not be loaded: ${sentence(reason)}`, ['own'], LoadAdvice);
     } else {
       Reason = 'failed';
       // The same pictures would fail the same way: the way on is other pictures.
@@ -171,10 +234,20 @@
     say('');
     clearCanvas();
     Canvas.focus();
-    const Run = { module: null, errors: [], boxes: 0, ended: false, replaced: null };
+    const Run = { module: null, errors: [], boxes: 0, ended: false, replaced: null,
+      unloaded: false };
     game = Run;
-    createFimbo({
+    loadProgram().then((Program) => createFimbo({
       canvas: Canvas,
+      // A fresh instance of the page's one compiled module.
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(Program, imports).then((instance) => receive(instance, Program),
+          (error) => {
+            Run.unloaded = true;
+            ended(Run, null, String(error));
+          });
+        return {};
+      },
       preRun: [(module) => {
         for (const [name, bytes] of pictures) {
           module.FS.writeFile(name, bytes);
@@ -190,6 +263,9 @@
       },
       onExit: (code) => ended(Run, code),
       onAbort: (reason) => ended(Run, null, String(reason)),
+    }), (error) => {
+      Run.unloaded = true;
+      throw error;
     }).then((module) => {
       if (Run.ended) {
         return;
@@ -198,7 +274,7 @@
       if (Run.replaced) {
         closeWindow(Run);
       }
-    }, (error) => ended(Run, null, String(error)));
+    }, (error) => ended(Run, null, error.message ?? String(error)));
   }
 
   // What closing the game's window does: the program gets SDL_QUIT and ends.
@@ -259,50 +335,87 @@
 
   // The site kept for offline play, where the browser offers it (not on file://, not over
   // plain http:// from another host, nor in some private windows: the page plays as well
-  // without). A new version's worker waits until the player chooses to play it, so a running
-  // page never mixes the two.
-  function keepForOffline() {
+  // without). Resolves to whether the worker controls the page. A new version's worker waits
+  // until the player chooses to play it ("Play it", in any tab); a tab whose worker another
+  // tab replaced keeps the program and pictures it loaded, and offers the reload too.
+  async function keepForOffline() {
     const Workers = navigator.serviceWorker;
     if (!Workers) {
-      return;
+      return false;
     }
     const Update = document.getElementById('update');
-    let waiting = null;
+    let registration = null;
     let asked = false;
-    const offer = (worker) => {
-      waiting = worker;
+    const offer = () => {
       Update.hidden = false;
       document.documentElement.dataset.update = 'ready';
     };
     document.getElementById('reload').addEventListener('click', () => {
       asked = true;
-      waiting?.postMessage('activate');
-    });
-    Workers.addEventListener('controllerchange', () => {
-      if (asked) {
+      if (registration?.waiting) {
+        registration.waiting.postMessage('activate');
+      } else {
         window.location.reload();
       }
     });
-    // A new worker is found on the page's own load (before this runs) or later, by the
-    // browser's update checks: it is offered once installed, while an older one controls.
+    const HadController = Workers.controller !== null;
+    Workers.addEventListener('controllerchange', () => {
+      if (asked) {
+        window.location.reload();
+      } else if (HadController) {
+        offer();
+      }
+    });
+    // A new worker is found on the page's own load or later, by the browser's update checks:
+    // it is offered once installed, while an older one controls.
     const watch = (worker) => {
       if (worker === null || !Workers.controller) {
         return;
       }
       if (worker.state === 'installed') {
-        offer(worker);
+        offer();
       } else {
         worker.addEventListener('statechange', () => {
           if (worker.state === 'installed') {
-            offer(worker);
+            offer();
           }
         });
       }
     };
-    Workers.register('sw.js').then((registration) => {
-      watch(registration.waiting ?? registration.installing);
-      registration.addEventListener('updatefound', () => watch(registration.installing));
-    }, (error) => console.warn(`The page is not kept for offline play: ${error}`));
+    // Registered once the page's own files are in (its load): the worker takes them from the
+    // browser's HTTP cache then, not from the network a second time.
+    await pageLoaded;
+
+    try {
+      registration = await Workers.register('sw.js');
+    } catch (error) {
+      console.warn(`The page is not kept for offline play: ${error}`);
+      return false;
+    }
+    watch(registration.waiting ?? registration.installing);
+    registration.addEventListener('updatefound', () => watch(registration.installing));
+    if (Workers.controller) {
+      return true;
+    }
+    // The first visit: the worker installs (fetching the site once) and takes the page; one
+    // that cannot keep this site (an error, another build's file) ends redundant. An active
+    // worker that did not take this page (a reload that bypassed it) is asked to.
+    registration.active?.postMessage('claim');
+    return new Promise((resolve) => {
+      Workers.addEventListener('controllerchange', () => resolve(true), { once: true });
+      const Pending = registration.installing ?? registration.waiting;
+      if (Pending) {
+        Pending.addEventListener('statechange', () => {
+          if (Pending.state === 'redundant' && !Workers.controller) {
+            console.warn('The page is not kept for offline play: its worker could not keep ' +
+              'this site');
+            resolve(false);
+          }
+        });
+      } else if (!registration.active) {
+        resolve(false);
+      }
+    });
   }
 
   // The full screen, where the browser has it for the page (not on an iPhone).
@@ -352,6 +465,29 @@
     playChosen(Files);
   });
 
+  // The tab's icon is the heading's picture, given to the browser as it is once that is in,
+  // so that the browser does not fetch the same file a second time on its own.
+  const pageLoaded = new Promise((resolve) => {
+    if (document.readyState === 'complete') {
+      resolve();
+    } else {
+      window.addEventListener('load', resolve, { once: true });
+    }
+  }).then(() => {
+    const Picture = document.querySelector('#title img');
+    const Copy = document.createElement('canvas');
+    Copy.width = Picture.naturalWidth;
+    Copy.height = Picture.naturalHeight;
+    if (Copy.width > 0 && Copy.height > 0) {
+      Copy.getContext('2d').drawImage(Picture, 0, 0);
+      const Icon = document.createElement('link');
+      Icon.rel = 'icon';
+      Icon.type = 'image/png';
+      Icon.href = Copy.toDataURL('image/png');
+      document.head.append(Icon);
+    }
+  });
+
   attachArrowPad(document.getElementById('pad'), sendArrow);
   new ResizeObserver(markWholeScale).observe(Canvas);
   offerFullScreen();
@@ -364,7 +500,7 @@
       'http://localhost:8000/ in the browser.');
     return;
   }
-  keepForOffline();
+  throughWorker = keepForOffline();
   Canvas.focus();
   defaultPictures().then(start);
 })();

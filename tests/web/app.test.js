@@ -12,14 +12,15 @@ import { after, before, describe, it } from 'node:test';
 import { compare, decode24, startFrame } from './lib/bmp.js';
 import { BrowserName, launchBrowser, waitFor } from './lib/browser.js';
 import { GamePage, MessageBoxTitle, wonAtFirstTick } from './lib/game-page.js';
-import { serveSite, SiteDirectory } from './lib/server.js';
+import { otherBuild, readSiteFile, serveSite, SiteDirectory,
+  workerSettings as builtWorker } from './lib/server.js';
 
 const Chromium = BrowserName === 'chromium';
 // Keys keep their top edge within 0 ... 400 at the end of every tick.
 const KeysLowestTop = 400;
 
 async function siteFile(name) {
-  return readFile(path.join(SiteDirectory, name));
+  return readSiteFile(name);
 }
 
 function sha256(bytes) {
@@ -29,11 +30,8 @@ function sha256(bytes) {
 // The files the service worker keeps, as this build's sw.js names them, and its build; its
 // cache's name, for the site at the address scope.
 async function workerSettings(source, scope) {
-  const Text = String(source ?? await siteFile('sw.js'));
-  const Build = Text.match(/const Build = '([^']+)';/)[1];
-  const Files = [...Text.match(/const SiteFiles = \[([^\]]*)\];/)[1].matchAll(/'([^']+)'/g)]
-    .map((match) => match[1]);
-  return { build: Build, name: `fimbo ${scope} ${Build}`, files: Files };
+  const { build: Build, files: Files } = await builtWorker(source);
+  return { build: Build, name: `fimbo ${scope} ${Build}`, files: Object.keys(Files) };
 }
 
 // The page's caches: { cache name: { file: sha256 of what it holds } }.
@@ -192,14 +190,12 @@ describe('the page as an app', () => {
     // The second build: another version's cache, another fimbo.js and index.html, served at
     // the same address over the first.
     const First = await siteFile('sw.js');
-    const { build: OldBuild } = await workerSettings(First);
-    const Second = {
-      'sw.js': Buffer.from(String(First).replace(OldBuild, '9.9.9-0123456789abcdef')),
+    const Second = await otherBuild({
       'fimbo.js': Buffer.concat([await siteFile('fimbo.js'),
         Buffer.from('\nwindow.fimboBuild = 2;\n')]),
       'index.html': Buffer.from(String(await siteFile('index.html'))
         .replace('<head>', '<head>\n<meta name="fimbo-build" content="2">')),
-    };
+    });
     const Served = {};
     const Site = await serveSite(Served);
     const OldName = (await workerSettings(First, Site.url)).name;

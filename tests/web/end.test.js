@@ -9,7 +9,7 @@ import { readFile } from 'node:fs/promises';
 import { compare, decode24, placePattern, sprite, startFrame } from './lib/bmp.js';
 import { launchBrowser, waitFor } from './lib/browser.js';
 import { GamePage, MessageBoxTitle, pictureFiles, wonAtFirstTick } from './lib/game-page.js';
-import { serveSite, SiteDirectory } from './lib/server.js';
+import { readSiteFile, serveSite, SiteDirectory } from './lib/server.js';
 import { siteAndBrowser } from './lib/suite.js';
 
 const WholeClientArea = { left: 0, top: 0, width: 801, height: 601 };
@@ -204,8 +204,8 @@ describe('a picture that cannot be read', () => {
         const Played = (await Game.frames()).length;
         await Game.page.click('#own');
         const Later = await Game.waitForFrames(Played + 3, 'frames of the game\'s own pictures');
-        const Expected = startFrame(decode24(await readFile(path.join(SiteDirectory,
-          'pozadie.bmp'))), decode24(await readFile(path.join(SiteDirectory, 'fimbo.bmp'))));
+        const Expected = startFrame(decode24(await readSiteFile('pozadie.bmp')),
+          decode24(await readSiteFile('fimbo.bmp')));
         const Below = compare(await Game.canvas(), Expected,
           { left: 0, top: 500, width: 801, height: 101 });
         assert.equal(Below.count, 0, `the game's own pictures: ${Below.firstFew}`);

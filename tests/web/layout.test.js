@@ -9,14 +9,14 @@ import { compare, decode24, startFrame } from './lib/bmp.js';
 import { BrowserName, waitFor } from './lib/browser.js';
 import { siteAndBrowser } from './lib/suite.js';
 import { GamePage } from './lib/game-page.js';
-import { SiteDirectory } from './lib/server.js';
+import { readSiteFile, SiteDirectory } from './lib/server.js';
 import { assertDesignedLayout } from './lib/layout.js';
 
 // Keys keep their top edge within 0 ... 400 at the end of every tick.
 const KeysLowestTop = 400;
 
 async function defaultPicture(name) {
-  return decode24(await readFile(path.join(SiteDirectory, name)));
+  return decode24(await readSiteFile(name));
 }
 
 const Windows = [

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { describe, it } from 'node:test';
 import { BrowserName, waitFor } from './lib/browser.js';
 import { GamePage, PictureNames } from './lib/game-page.js';
-import { SiteDirectory } from './lib/server.js';
+import { readSiteFile, SiteDirectory } from './lib/server.js';
 import { siteAndBrowser } from './lib/suite.js';
 
 const MiB = 1024 * 1024;
@@ -83,7 +83,7 @@ describe('the page\'s memory', { skip: HeapSkip }, () => {
       const Paths = [];
       for (const Name of PictureNames) {
         Paths.push(path.join(Directory, Name));
-        await writeFile(Paths.at(-1), await readFile(path.join(SiteDirectory, Name)));
+        await writeFile(Paths.at(-1), await readSiteFile(Name));
       }
       // Another file, larger than any picture: neither read nor refused.
       Paths.push(path.join(Directory, 'holiday.mkv'));
@@ -104,7 +104,7 @@ describe('the page\'s memory', { skip: HeapSkip }, () => {
   it('holds no more after 30 games than after the first (within 20 MB)', async () => {
     const Pictures = {};
     for (const Name of PictureNames) {
-      Pictures[Name] = await readFile(path.join(SiteDirectory, Name));
+      Pictures[Name] = await readSiteFile(Name);
     }
     const Game = await GamePage.open(Suite.browser, Suite.url);
     try {

@@ -6,14 +6,14 @@ import { after, before, describe, it } from 'node:test';
 import { compare, decode24, startFrame, WindowGrey } from './lib/bmp.js';
 import { launchBrowser } from './lib/browser.js';
 import { GamePage } from './lib/game-page.js';
-import { serveSite, SiteDirectory } from './lib/server.js';
+import { readSiteFile, serveSite, SiteDirectory } from './lib/server.js';
 
 const Caption = 'Fimbo a k\u013E\u00FA\u010De - Orlenda';
 // Keys keep their top edge within 0 ... 400 at the end of every tick.
 const KeysLowestTop = 400;
 
 async function defaultPicture(name) {
-  return decode24(await readFile(path.join(SiteDirectory, name)));
+  return decode24(await readSiteFile(name));
 }
 
 describe('the page with the default pictures', () => {
