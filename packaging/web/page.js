@@ -39,24 +39,33 @@
     Context.fillRect(0, 0, Canvas.width, Canvas.height);
   }
 
-  // The game's message boxes are the browser's alert. A program that ends closes its canvas
-  // (SDL sizes it to nothing), so the frame under the latest box is kept, to be shown again
-  // beneath the page's message.
+  // The game's message boxes are the page's own (#box), modal: OK, Enter, Space and Escape
+  // close it, and the focus goes back to the canvas. The program shows one only right before
+  // it ends (after "GRATULUJEM", after an error), and the page takes that end (its message,
+  // the exit code) once the box is closed, as the desktop's program ends once its box is.
+  // A program that ends closes its canvas (SDL sizes it to nothing), so the frame under the
+  // latest box is kept, to be shown again beneath the page's message.
+  const Box = document.getElementById('box');
   let frameUnderBox = null;
-  const Alert = window.alert.bind(window);
-  window.alert = (text) => {
+  let boxClosed = Promise.resolve();
+  function showMessageBox(run, title, text) {
     frameUnderBox = null;
-    if (game !== null) {
-      game.boxes += 1;
-    }
+    run.boxes += 1;
     if (Canvas.width > 0 && Canvas.height > 0) {
       frameUnderBox = document.createElement('canvas');
       frameUnderBox.width = Canvas.width;
       frameUnderBox.height = Canvas.height;
       frameUnderBox.getContext('2d').drawImage(Canvas, 0, 0);
     }
-    Alert(text);
-  };
+    document.getElementById('box-title').textContent = title;
+    document.getElementById('box-text').textContent = text;
+    if (!Box.open) {
+      boxClosed = new Promise((resolve) => Box.addEventListener('close', resolve, { once: true }));
+      Box.showModal();
+    }
+    document.getElementById('box-ok').focus();
+  }
+  Box.addEventListener('close', () => Canvas.focus());
 
   function showLastFrame() {
     clearCanvas();
@@ -200,6 +209,12 @@
       setTimeout(Next, 0);
       return;
     }
+    // Taken once the player has closed the game's last box.
+    boxClosed.then(() => showEnd(run, code, reason));
+  }
+
+  // How a game ended, over the playfield.
+  function showEnd(run, code, reason) {
     // The last frame stays on the canvas beneath the message.
     showLastFrame();
     // Why it ended: the game ends with exit code 0 only after its box ("GRATULUJEM") or when
@@ -239,6 +254,7 @@
     game = Run;
     loadProgram().then((Program) => createFimbo({
       canvas: Canvas,
+      showMessageBox: (title, text) => showMessageBox(Run, title, text),
       // A fresh instance of the page's one compiled module.
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(Program, imports).then((instance) => receive(instance, Program),

@@ -13,6 +13,7 @@
 
 #include "application/event_wait.h"
 #include "application/full_screen.h"
+#include "application/message_box.h"
 #include "application/timer_schedule.h"
 #include "forms/send_keys.h"
 #include "input/input_devices.h"
@@ -222,9 +223,7 @@ void TApplication::Initialize() {
     const TDisplayWatch Watch(
         FWindowSystem->Shown.empty() ? nullptr : FWindowSystem->Shown.front().Window.get());
     TPatienceRelaxed Relaxed(FWindowSystem->Patience.get());
-    if (FWindowSystem->NoDisplay ||
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(),
-                                 nullptr) != 0) {
+    if (FWindowSystem->NoDisplay || !ShowMessageBox(TMessageBoxKind::Information, Title, Text)) {
       std::fprintf(stderr, "%s\n", Text.c_str());
     }
   });
@@ -429,5 +428,5 @@ void TApplication::ShowException(const std::exception& Error) {
   const TStopSignalsEndWith WhileUp(1);
   TPatienceRelaxed Relaxed(FWindowSystem->Patience.get());
   // Fails when there is no display to show it on; standard error has the text then.
-  static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Text, nullptr));
+  static_cast<void>(ShowMessageBox(TMessageBoxKind::Error, Title, Text));
 }

@@ -75,19 +75,29 @@ function recorder() {
     Record.pending.rects.push([left, top, image.width, image.height]);
     Record.pending.whites.push(isWhite(image, left, top));
   };
-  const Alert = window.alert;
-  window.alert = function (text) {
+  // The page's own message box, as it opens: its text ("title\n\ntext") and the frame under it.
+  const ShowModal = HTMLDialogElement.prototype.showModal;
+  HTMLDialogElement.prototype.showModal = function () {
     const Canvas = document.getElementById('canvas');
-    const Data = Canvas.getContext('2d').getImageData(0, 0, Canvas.width, Canvas.height).data;
     let Binary = '';
-    for (let I = 0; I < Data.length; I += 0x8000) {
-      Binary += String.fromCharCode.apply(null, Data.subarray(I, I + 0x8000));
+    if (Canvas.width > 0 && Canvas.height > 0) {
+      const Data = Canvas.getContext('2d').getImageData(0, 0, Canvas.width, Canvas.height).data;
+      for (let I = 0; I < Data.length; I += 0x8000) {
+        Binary += String.fromCharCode.apply(null, Data.subarray(I, I + 0x8000));
+      }
     }
+    const Text = `${this.querySelector('h2')?.textContent ?? ''}\n\n` +
+      `${this.querySelector('#box-text')?.textContent ?? ''}`;
     // frames: how many frames were put so far, the one in progress (under the box) included.
-    Record.boxes.push({ text: String(text),
+    Record.boxes.push({ text: Text,
       frames: Record.frames.length + (Record.pending === null ? 0 : 1),
       width: Canvas.width, height: Canvas.height, frame: btoa(Binary) });
-    return Alert.call(window, text);
+    ShowModal.call(this);
+    window.fimboBoxShown?.(Text);
+  };
+  // The page has boxes of its own: the browser's are never used.
+  window.alert = (text) => {
+    throw new Error(`window.alert called: ${text}`);
   };
 }
 
@@ -107,12 +117,15 @@ function toPicture(base64, width, height) {
 export class GamePage {
   constructor(page) {
     this.page = page;
-    this.dialogs = [];       // the texts of the message boxes, in order
+    this.dialogs = [];       // the texts of the page's message boxes, in order
     this.errors = [];        // errors of the page's scripts
     this.directories = [];   // the chosen pictures' files, kept until the page is closed
+    // OK pressed on every page's box as it opens, unless a test presses it itself.
+    this.pressOk = true;
+    // The browser's own boxes are never the page's: each is an error, and dismissed.
     page.on('dialog', async (dialog) => {
-      this.dialogs.push(dialog.message());
-      await dialog.accept();
+      this.errors.push(`the browser's ${dialog.type()} box: ${dialog.message()}`);
+      await dialog.dismiss();
     });
     // Firefox asks for /favicon.ico on its own and reports the page's policy refusing it as an
     // error of the page; the page names no icon, so that is no error of its scripts.
@@ -130,6 +143,12 @@ export class GamePage {
     prepareArgument = null } = {}) {
     const Page = await browser.newPage();
     const Game = new GamePage(Page);
+    await Page.exposeFunction('fimboBoxShown', async (text) => {
+      Game.dialogs.push(text);
+      if (Game.pressOk) {
+        await Page.click('#box-ok').catch(() => {});
+      }
+    });
     if (viewport) {
       await Page.setViewport(viewport);
     }
