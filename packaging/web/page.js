@@ -164,26 +164,69 @@
     return Found;
   }
 
-  function megabytes(bytes) {
-    return `${Math.round(bytes / (1024 * 1024))} MB`;
+  // A size in bytes, exactly, and in MiB where that is whole: the limit's own units.
+  function size(bytes) {
+    const Bytes = `${bytes.toLocaleString('en-US')} bytes`;
+    const Mebibytes = bytes / (1024 * 1024);
+    return Number.isInteger(Mebibytes) ? `${Bytes}, ${Mebibytes} MiB` : Bytes;
+  }
+
+  function quoted(names) {
+    return names.map((name) => `"${name}"`).join(', ');
   }
 
   // The chosen files that carry the pictures' names, read; any other file is neither read nor
-  // kept. A file larger than the game reads is refused by its size alone, unread, as the game
-  // refuses it: resolves to { pictures } or { refused: the text that names them }.
+  // kept. Names are matched in any case, as on the desktop: a file of the exact name wins,
+  // and among others the first in the names' order. A file larger than the game reads is
+  // refused by its size alone, unread, as the game refuses it, and one that cannot be read (a
+  // folder, say) is refused by name: resolves to { pictures, note (the files left out and the
+  // pictures missing, said after an error) } or { refused: the text that names them }.
   async function chosenPictures(files) {
-    const Named = [...files].filter((file) => PictureNames.includes(file.name));
-    const TooLarge = Named.filter((file) => file.size > MaxPictureFileSize);
+    const Named = new Map();
+    const Ignored = [];
+    const Sorted = [...files].sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    for (const File of Sorted) {
+      const Picture = PictureNames.find((name) => name === File.name.toLowerCase());
+      if (Picture === undefined) {
+        Ignored.push(File.name);
+      } else if (!Named.has(Picture) || File.name === Picture) {
+        if (Named.has(Picture)) {
+          Ignored.push(Named.get(Picture).name);
+        }
+        Named.set(Picture, File);
+      } else {
+        Ignored.push(File.name);
+      }
+    }
+    const TooLarge = [...Named.values()].filter((file) => file.size > MaxPictureFileSize);
     if (TooLarge.length > 0) {
-      const Names = TooLarge.map((file) => `"${file.name}" (${megabytes(file.size)})`);
+      const Names = TooLarge.map((file) => `"${file.name}" (${size(file.size)})`);
       return { refused: `Wrong image format: ${Names.join(', ')}: larger than any picture ` +
-        `the game reads (${megabytes(MaxPictureFileSize)} at most).` };
+        `the game reads (${size(MaxPictureFileSize)} at most).` };
     }
     const Found = new Map();
-    for (const Chosen of Named) {
-      Found.set(Chosen.name, new Uint8Array(await Chosen.arrayBuffer()));
+    const Unreadable = [];
+    for (const [Picture, Chosen] of Named) {
+      try {
+        Found.set(Picture, new Uint8Array(await Chosen.arrayBuffer()));
+      } catch (error) {
+        console.warn(`${Chosen.name}: ${error}`);
+        Unreadable.push(Chosen.name);
+      }
     }
-    return { pictures: Found };
+    if (Unreadable.length > 0) {
+      return { refused: `Unable to open file ${quoted(Unreadable)}: a folder, or a file that ` +
+        'cannot be read.' };
+    }
+    const Missing = PictureNames.filter((name) => !Named.has(name));
+    const Notes = [];
+    if (Ignored.length > 0) {
+      Notes.push(`Not one of the six, left out: ${quoted(Ignored)}.`);
+    }
+    if (Missing.length > 0) {
+      Notes.push(`Missing: ${quoted(Missing)}.`);
+    }
+    return { pictures: Found, note: Notes.join(' ') };
   }
 
   function sentence(text) {
@@ -235,7 +278,8 @@
       // The same pictures would fail the same way: the way on is other pictures.
       lastPictures = null;
       const Text = run.errors.join('\n') || reason || 'The game stopped';
-      say(sentence(Text), ['own', 'choose'], WhatToDo);
+      say(sentence(Text), ['own', 'choose'], run.note === '' ? WhatToDo :
+        `${run.note} ${WhatToDo}`);
     }
     // For the page's tests: how the program ended (empty when it did not end by itself).
     State.dataset.exitCode = String(code ?? '');
@@ -243,14 +287,15 @@
     (Again.hidden ? Own : Again).focus();
   }
 
-  function start(pictures) {
+  // Starts a game with these pictures; note: what to say of the chosen files after an error.
+  function start(pictures, note = '') {
     lastPictures = pictures;
     frameUnderBox = null;
     say('');
     clearCanvas();
     Canvas.focus();
     const Run = { module: null, errors: [], boxes: 0, ended: false, replaced: null,
-      unloaded: false };
+      unloaded: false, note };
     game = Run;
     loadProgram().then((Program) => createFimbo({
       canvas: Canvas,
@@ -346,7 +391,7 @@
       });
       return;
     }
-    replaceGame(() => start(Chosen.pictures));
+    replaceGame(() => start(Chosen.pictures, Chosen.note));
   }
 
   // The site kept for offline play, where the browser offers it (not on file://, not over

@@ -197,8 +197,8 @@ describe('a picture that cannot be read', () => {
         const Frames = (await Game.frames()).slice(Before);
         assert.ok(Frames.every((frame) => !frame.white), 'the failed game showed its window');
         await waitFor(async () => (await Game.stateText()) ===
-          `Unable to open file "kluc2.bmp". ${WhatToDo}`, 'the page to say why');
-        await assertMessageOver(Game, `Unable to open file "kluc2.bmp". ${WhatToDo}`, AfterError);
+          `Unable to open file "kluc2.bmp". Missing: "kluc2.bmp". ${WhatToDo}`, 'the page to say why');
+        await assertMessageOver(Game, `Unable to open file "kluc2.bmp". Missing: "kluc2.bmp". ${WhatToDo}`, AfterError);
 
         // The game's own pictures, offered after the error, play: the default game's frames.
         const Played = (await Game.frames()).length;

@@ -12,10 +12,30 @@ import { FloorY, heldThenLetGo, movingSteps, openSteeringGame, positions,
 // Runs in the page before its scripts: a pad in the standard layout (17 buttons, 4 axes),
 // plugged in from the start when connected. As in a browser, a pad plugged in before the page
 // loaded is shown to it (navigator.getGamepads, a gamepadconnected event) only once one of its
-// buttons is pressed. window.fimboPad.set(changes) changes it as the browser would (a new
-// timestamp); plug() and unplug() send the browser's events. window.fimboPad.asked counts the
-// page's calls of navigator.getGamepads.
-function stubGamepads(connected) {
+// buttons is pressed while the page listens for gamepadconnected. window.fimboPad.set(changes)
+// changes it as the browser would (a new timestamp); plug() and unplug() send the browser's
+// events. window.fimboPad.asked counts the page's calls of navigator.getGamepads, listeners its
+// gamepadconnected listeners now. listenFor: how long the page listens after each start, key
+// or touch (its own default when null).
+function stubGamepads({ connected, listenFor = null }) {
+  if (listenFor !== null) {
+    window.fimboGamepadWindow = listenFor;
+  }
+  const Add = window.addEventListener;
+  const Remove = window.removeEventListener;
+  const Listening = new Set();
+  window.addEventListener = function (type, listener, ...rest) {
+    if (type === 'gamepadconnected') {
+      Listening.add(listener);
+    }
+    return Add.call(this, type, listener, ...rest);
+  };
+  window.removeEventListener = function (type, listener, ...rest) {
+    if (type === 'gamepadconnected') {
+      Listening.delete(listener);
+    }
+    return Remove.call(this, type, listener, ...rest);
+  };
   const Pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
     mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
     buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
@@ -32,6 +52,9 @@ function stubGamepads(connected) {
   };
   window.fimboPad = {
     asked: 0,
+    get listeners() {
+      return Listening.size;
+    },
     set({ buttons = {}, axes = {} }) {
       for (const [Index, Pressed] of Object.entries(buttons)) {
         Pad.buttons[Index] = { pressed: Pressed, touched: Pressed, value: Pressed ? 1 : 0 };
@@ -40,7 +63,8 @@ function stubGamepads(connected) {
         Pad.axes[Index] = Value;
       }
       Pad.timestamp += 1;
-      if (plugged && !shown && Pad.buttons.some((Button) => Button.pressed)) {
+      if (plugged && !shown && Listening.size > 0 &&
+        Pad.buttons.some((Button) => Button.pressed)) {
         shown = true;
         announce('gamepadconnected');
       }
@@ -99,7 +123,7 @@ describe('a gamepad', () => {
   it('steers with its d-pad exactly as the right arrow does, the browser not asked for its pads '
     + 'before one is shown', async () => {
     game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
-      prepareArgument: true });
+      prepareArgument: { connected: true } });
     // Asking the browser for its gamepads has it poll them for the page's life.
     const Before = (await game.frames()).length;
     await game.waitForFrames(Before + 3, 'three ticks');
@@ -112,7 +136,7 @@ describe('a gamepad', () => {
   it('steers with its left stick beyond the dead zone, and not with its other controls',
     async () => {
       game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
-        prepareArgument: true });
+        prepareArgument: { connected: true } });
       for (const Changes of [{ buttons: { [A]: true, [Start]: true } },
         { axes: { [RightStickX]: 1 } }, { axes: { [LeftStickX]: 0.2 } }]) {
         const Before = (await game.frames()).length;
@@ -124,9 +148,34 @@ describe('a gamepad', () => {
       await holdRightAndLetGo({ axes: { [LeftStickX]: 0.9 } }, { axes: { [LeftStickX]: 0.1 } });
     });
 
+  it('is listened for only a while after a start, a key or a touch, and for good once seen',
+    async () => {
+      game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
+        prepareArgument: { connected: true, listenFor: 1500 } });
+      const listeners = () => game.page.evaluate(() => window.fimboPad.listeners);
+      await waitFor(async () => await listeners() === 0, 'the page to stop listening');
+      // Pressed now, the pad is not shown to the page, and steers nothing.
+      await set({ buttons: { [DpadRight]: true } });
+      await game.waitForFrames((await game.frames()).length + 5, 'five ticks');
+      await set({ buttons: { [DpadRight]: false } });
+      assert.deepEqual([...new Set((await positions(game)).map(String))], [`0,${FloorY}`]);
+      assert.equal(await game.page.evaluate(() => window.fimboPad.asked), 0);
+      // A key: the page listens again, hears the pad, and keeps listening for good.
+      await game.page.keyboard.press('Shift');
+      assert.ok(await listeners() > 0);
+      await showThePad();
+      await holdRightAndLetGo({ buttons: { [DpadRight]: true } },
+        { buttons: { [DpadRight]: false } });
+      await new Promise((resolve) => {
+        setTimeout(resolve, 2000);
+      });
+      assert.ok(await listeners() > 0, 'the page stopped listening with a pad seen');
+      assert.deepEqual(game.errors, []);
+    });
+
   it('is taken when plugged in while playing, and lets go when pulled out', async () => {
     game = await openSteeringGame(Suite.browser, Suite.url, { prepare: stubGamepads,
-      prepareArgument: false });
+      prepareArgument: { connected: false } });
     await game.page.evaluate(() => window.fimboPad.plug());
     await game.waitForFrames((await game.frames()).length + 3, 'three ticks');
     await set({ buttons: { [DpadUp]: true } });
