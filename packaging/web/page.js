@@ -134,7 +134,12 @@
           throw new Error('fimbo.js is not the game\'s program');
         }
       }
-      return WebAssembly.compile(await siteFile('fimbo.wasm', true));
+      const Bytes = await siteFile('fimbo.wasm', true);
+      try {
+        return await WebAssembly.compile(Bytes);
+      } catch (error) {
+        throw new Error(`fimbo.wasm is not the game's program (${error.message})`);
+      }
     })();
     program.catch(() => {
       program = null;
@@ -198,7 +203,10 @@
         Ignored.push(File.name);
       }
     }
-    const TooLarge = [...Named.values()].filter((file) => file.size > MaxPictureFileSize);
+    // In the pictures' order, as the game takes them.
+    const Taken = PictureNames.filter((name) => Named.has(name)).map((name) => [name,
+      Named.get(name)]);
+    const TooLarge = Taken.map(([, file]) => file).filter((file) => file.size > MaxPictureFileSize);
     if (TooLarge.length > 0) {
       const Names = TooLarge.map((file) => `"${file.name}" (${size(file.size)})`);
       return { refused: `Wrong image format: ${Names.join(', ')}: larger than any picture ` +
@@ -206,7 +214,7 @@
     }
     const Found = new Map();
     const Unreadable = [];
-    for (const [Picture, Chosen] of Named) {
+    for (const [Picture, Chosen] of Taken) {
       try {
         Found.set(Picture, new Uint8Array(await Chosen.arrayBuffer()));
       } catch (error) {

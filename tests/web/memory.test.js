@@ -1,7 +1,7 @@
 // The page's memory: files the game would refuse are refused by their size, unread, and any
 // number of games in one page hold no more than the first did.
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm, truncate, writeFile } from 'node:fs/promises';
+import { mkdtemp, readdir, readFile, rm, truncate, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, it } from 'node:test';
@@ -38,6 +38,39 @@ async function listeners(session) {
   return Count;
 }
 
+// The resident memory of Chromium's renderers (the page's, and any other it runs), in bytes,
+// from the system's process list: every process under the browser's that is a renderer.
+async function renderersResident(browserPid) {
+  const Parents = new Map();
+  const Renderers = [];
+  for (const Entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(Entry)) {
+      continue;
+    }
+    try {
+      const Status = await readFile(`/proc/${Entry}/status`, 'utf8');
+      Parents.set(Number(Entry), Number(Status.match(/^PPid:\s+(\d+)/m)[1]));
+      const Command = await readFile(`/proc/${Entry}/cmdline`, 'utf8');
+      if (Command.includes('--type=renderer')) {
+        Renderers.push({ pid: Number(Entry), rss: Number(Status.match(/^VmRSS:\s+(\d+)/m)?.[1]
+          ?? 0) * 1024 });
+      }
+    } catch {
+      // Ended while listed.
+    }
+  }
+  const Under = (pid) => {
+    for (let Up = pid; Up > 1; Up = Parents.get(Up) ?? 0) {
+      if (Up === browserPid) {
+        return true;
+      }
+    }
+    return false;
+  };
+  return Renderers.filter((renderer) => Under(renderer.pid))
+    .reduce((sum, renderer) => sum + renderer.rss, 0);
+}
+
 describe('the page\'s memory', { skip: HeapSkip }, () => {
   const Suite = siteAndBrowser();
 
@@ -57,9 +90,10 @@ describe('the page\'s memory', { skip: HeapSkip }, () => {
         await Game.chooseFiles(Paths);
         assert.equal(await Game.waitForEndReason(), 'refused');
         const Took = Date.now() - Start;
-        const Names = PictureNames.map((name) => `"${name}" (600 MB)`).join(', ');
+        const Names = PictureNames.map((name) => `"${name}" (629,145,600 bytes, 600 MiB)`)
+          .join(', ');
         assert.equal(await Game.stateText(), `Wrong image format: ${Names}: larger than any ` +
-          'picture the game reads (65 MB at most). Choose all six pictures (pozadie.bmp, ' +
+          'picture the game reads (68,157,440 bytes, 65 MiB at most). Choose all six pictures (pozadie.bmp, ' +
           'fimbo.bmp, kluc0.bmp \u2026 kluc3.bmp) to play with your own, or play with the ' +
           'game\'s own.');
         assert.ok(Took < 1000, `${Took} ms`);
@@ -132,4 +166,33 @@ describe('the page\'s memory', { skip: HeapSkip }, () => {
       await Game.close();
     }
   });
+
+  it('keeps the renderers\' resident memory flat over 200 games (within 20 MB after game 10)',
+    async () => {
+      const Pictures = {};
+      for (const Name of PictureNames) {
+        Pictures[Name] = await readSiteFile(Name);
+      }
+      const Pid = Suite.browser.process().pid;
+      const Game = await GamePage.open(Suite.browser, Suite.url);
+      try {
+        await Game.waitForFrames(3, 'the first game');
+        const Figures = {};
+        for (let Played = 1; Played < 200; ++Played) {
+          const Before = (await Game.frames()).length;
+          await Game.choosePictures(Pictures);
+          await Game.waitForFrames(Before + 3, `frames of game ${Played + 1}`);
+          if (Played === 9 || Played % 50 === 49) {
+            Figures[Played + 1] = Math.round(await renderersResident(Pid) / MiB * 10) / 10;
+          }
+        }
+        console.log(`renderers' resident MB after games ${JSON.stringify(Figures)}`);
+        const Growth = Figures[200] - Figures[10];
+        assert.ok(Growth <= 20, `${Growth.toFixed(1)} MB more after game 200 than after 10: ` +
+          JSON.stringify(Figures));
+        assert.deepEqual(Game.errors, []);
+      } finally {
+        await Game.close();
+      }
+    });
 });

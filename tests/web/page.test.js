@@ -4,7 +4,7 @@ import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { compare, decode24, startFrame, WindowGrey } from './lib/bmp.js';
-import { launchBrowser } from './lib/browser.js';
+import { launchBrowser, waitFor } from './lib/browser.js';
 import { GamePage } from './lib/game-page.js';
 import { readSiteFile, serveSite, SiteDirectory } from './lib/server.js';
 
@@ -103,11 +103,15 @@ describe('the page with the default pictures', () => {
     // Its service worker fetches the whole site for offline play, and nothing else.
     const SiteFiles = await readdir(SiteDirectory);
     assert.deepEqual([...new Set(site.requests)].filter((name) => !SiteFiles.includes(name)), []);
-    // Its icon: a PNG of the site, named by the page (so no browser asks for /favicon.ico).
-    const Icon = await game.page.$eval('link[rel="icon"]', (link) => link.getAttribute('href'));
-    assert.equal(Icon, 'icon.png');
-    const Png = await readFile(path.join(SiteDirectory, Icon));
+    // Its icon: the heading's picture, a PNG of the site, handed to the tab as it is (so no
+    // browser asks for /favicon.ico, nor for the picture a second time).
+    const Heading = await game.page.$eval('#title img', (image) => image.getAttribute('src'));
+    assert.equal(Heading, 'icon.png');
+    const Png = await readFile(path.join(SiteDirectory, Heading));
     assert.deepEqual([...Png.subarray(0, 8)], [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]);
+    const Icon = await waitFor(() => game.page.evaluate(() =>
+      document.querySelector('link[rel="icon"]')?.getAttribute('href')), 'the tab\'s icon');
+    assert.match(Icon, /^data:image\/png;base64,/);
     const Fetched = await game.page.evaluate(async (href) => {
       const Image = new window.Image();
       Image.src = href;
@@ -124,7 +128,7 @@ describe('the page with the default pictures', () => {
     assert.deepEqual(Directives['script-src'], ["'self'", "'wasm-unsafe-eval'"]);
     assert.deepEqual(Directives['connect-src'], ["'self'"]);
     assert.deepEqual(Directives['style-src'], ["'self'"]);
-    assert.deepEqual(Directives['img-src'], ["'self'"]);
+    assert.deepEqual(Directives['img-src'], ["'self'", 'data:']);
     assert.deepEqual(Directives['worker-src'], ["'self'"]);
     assert.deepEqual(Directives['manifest-src'], ["'self'"]);
     assert.deepEqual(Object.keys(Directives).sort(), ['base-uri', 'connect-src', 'default-src',

@@ -166,7 +166,7 @@ describe('the page\'s worker with two builds', () => {
     { name: 'fimbo.js missing', site: { without: ['fimbo.js'] }, says: /fimbo\.js/ },
     { name: 'fimbo.wasm missing', site: { without: ['fimbo.wasm'] }, says: /fimbo\.wasm\.gz: 404/ },
     { name: 'fimbo.wasm not a program', site: { replace: { 'fimbo.wasm': Buffer.from('no') } },
-      says: /WebAssembly/ },
+      says: /fimbo\.wasm is not the game's program/ },
   ];
   for (const Case of Unloadable) {
     it(`says over the playfield that the game could not be loaded: ${Case.name}`, async () => {
