@@ -52,6 +52,12 @@ describe('the page on a phone', { skip: TouchSkip }, () => {
           }
         }
         assert.ok(Keys.Left.x < Keys.Right.x && Keys.Up.y < Keys.Down.y, 'the arrows\' places');
+        // Every text whole in its column: nothing cut off or left to scroll to.
+        const Cut = await Game.page.evaluate(() => [...document.querySelectorAll('#info p')]
+          .filter((text) => !text.hidden && text.getBoundingClientRect().bottom >
+            document.getElementById('info').getBoundingClientRect().bottom + 0.5)
+          .map((text) => text.id || text.className));
+        assert.deepEqual(Cut, [], 'texts cut off');
         // Double taps and a swipe on the pad and on the playfield: no zoom, no scroll.
         for (const [X, Y] of [[Keys.Up.x, Keys.Up.y], [Shown.left + 20, Shown.top + 20]]) {
           await Game.page.touchscreen.tap(X, Y);
