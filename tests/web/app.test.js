@@ -109,6 +109,15 @@ describe('the page as an app', () => {
       Icons.push(`${Icon.sizes} ${Icon.purpose}`);
     }
     assert.deepEqual(Icons.sort(), ['192x192 any', '512x512 any', '512x512 maskable']);
+    // The richer install prompt's screenshots, wide and narrow, of their stated sizes.
+    const Shots = [];
+    for (const Shot of Manifest.screenshots) {
+      const Png = await siteFile(Shot.src);
+      assert.equal(`${Png.readUInt32BE(16)}x${Png.readUInt32BE(20)}`, Shot.sizes, Shot.src);
+      Shots.push(Shot.form_factor);
+    }
+    assert.deepEqual(Shots.sort(), ['narrow', 'wide']);
+    assert.ok(Manifest.description.length > 0 && Manifest.id === './');
     // The maskable icon fills its whole square: a launcher cuts it to any shape.
     const Maskable = Manifest.icons.find((icon) => icon.purpose === 'maskable');
     const Site = await serveSite();
