@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, describe, it } from 'node:test';
 import { encode24 } from './lib/bmp.js';
-import { waitFor } from './lib/browser.js';
+import { BrowserName, waitFor } from './lib/browser.js';
 import { GamePage, MessageBoxTitle, wonAtFirstTick } from './lib/game-page.js';
 import { siteAndBrowser } from './lib/suite.js';
 
@@ -59,6 +59,7 @@ describe('the page\'s chooser', () => {
       files: { ...Won, 'Pozadie.bmp': Buffer.from('not a picture') }, box: 'GRATULUJEM',
       reason: 'won' },
     { name: 'a folder among them', files: { ...Won, 'pozadie.bmp': null },
+      skip: BrowserName === 'firefox' ? 'Firefox\'s driver chooses no folder' : false,
       says: 'Unable to open file "pozadie.bmp": a folder, or a file that cannot be read.',
       reason: 'refused' },
     { name: 'a file of exactly the limit', files: { ...Won, 'kluc0.bmp': Limit },
@@ -72,7 +73,7 @@ describe('the page\'s chooser', () => {
     advice: 'Not one of the six, left out: "photo.png". Missing: "kluc3.bmp".' },
   ];
   for (const Case of Cases) {
-    it(`takes ${Case.name}`, async () => {
+    it(`takes ${Case.name}`, { skip: Case.skip ?? false }, async () => {
       const Game = await GamePage.open(Suite.browser, Suite.url);
       try {
         await Game.waitForFrames(2, 'the default game');
