@@ -535,7 +535,8 @@
   });
 
   // The tab's icon is the heading's picture, given to the browser as it is once that is in,
-  // so that the browser does not fetch the same file a second time on its own.
+  // so that the browser does not fetch the same file a second time on its own; until then the
+  // page names an empty one, so that no browser asks for /favicon.ico.
   const pageLoaded = new Promise((resolve) => {
     if (document.readyState === 'complete') {
       resolve();
@@ -549,11 +550,9 @@
     Copy.height = Picture.naturalHeight;
     if (Copy.width > 0 && Copy.height > 0) {
       Copy.getContext('2d').drawImage(Picture, 0, 0);
-      const Icon = document.createElement('link');
-      Icon.rel = 'icon';
+      const Icon = document.getElementById('tab-icon');
       Icon.type = 'image/png';
       Icon.href = Copy.toDataURL('image/png');
-      document.head.append(Icon);
     }
   });
 

@@ -109,8 +109,10 @@ describe('the page with the default pictures', () => {
     assert.equal(Heading, 'icon.png');
     const Png = await readFile(path.join(SiteDirectory, Heading));
     assert.deepEqual([...Png.subarray(0, 8)], [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]);
-    const Icon = await waitFor(() => game.page.evaluate(() =>
-      document.querySelector('link[rel="icon"]')?.getAttribute('href')), 'the tab\'s icon');
+    const Icon = await waitFor(() => game.page.evaluate(() => {
+      const Href = document.querySelector('link[rel="icon"]')?.getAttribute('href');
+      return Href?.startsWith('data:image/png') ? Href : null;
+    }), 'the tab\'s icon');
     assert.match(Icon, /^data:image\/png;base64,/);
     const Fetched = await game.page.evaluate(async (href) => {
       const Image = new window.Image();
