@@ -145,8 +145,17 @@ export class GamePage {
     const Game = new GamePage(Page);
     await Page.exposeFunction('fimboBoxShown', async (text) => {
       Game.dialogs.push(text);
-      if (Game.pressOk) {
+      // Pressed until the box is closed: a click the page was too busy to take is tried again.
+      for (let Tries = 0; Game.pressOk && Tries < 50; ++Tries) {
         await Page.click('#box-ok').catch(() => {});
+        const Open = await Page.evaluate(() => document.getElementById('box')?.open ?? false)
+          .catch(() => false);
+        if (!Open) {
+          break;
+        }
+        await new Promise((resolve) => {
+          setTimeout(resolve, 100);
+        });
       }
     });
     if (viewport) {
