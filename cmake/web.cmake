@@ -51,7 +51,7 @@ function(fimbo_web_page_module)
   # Its main waits as the game's TApplication::Run does.
   target_link_options(
     web_floor PRIVATE ${FIMBO_WEB_LINK_OPTIONS}
-    "-sASYNCIFY_ONLY=[\"main\",\"WaitForEvent(SDL_Event&, int, TInputDevices&)\"]")
+    "-sASYNCIFY_ONLY=[\"main\",\"WaitForEvent(SDL_Event&, int, TInputDevices&, SDL_Window*)\"]")
   fimbo_target_defaults(web_floor)
 endfunction()
 cmake_language(DEFER CALL fimbo_web_page_module)
