@@ -142,7 +142,11 @@ self.addEventListener('message', (event) => {
 async function refetched(name) {
   try {
     const Own = await fetchOwn(name, 'reload');
-    await (await caches.open(CacheName)).put(name, Own.clone());
+    // Kept again only while this build's cache is there: a worker a newer one replaced does
+    // not make its deleted cache anew.
+    if (await caches.has(CacheName)) {
+      await (await caches.open(CacheName)).put(name, Own.clone());
+    }
     return Own;
   } catch (error) {
     console.warn(`${error}; looking for a new version`);
@@ -173,8 +177,10 @@ self.addEventListener('fetch', (event) => {
   if (!Object.hasOwn(SiteFiles, Name)) {
     return;
   }
+  // A fetch that fails (no network, or the page gone away) is the page's network error, as
+  // without a worker.
   event.respondWith((async () => {
-    const Kept = await (await caches.open(CacheName)).match(Name);
+    const Kept = await caches.match(Name, { cacheName: CacheName });
     return Kept ?? refetched(Name);
-  })());
+  })().catch(() => Response.error()));
 });
