@@ -103,8 +103,11 @@ sdl2_options=(-DCMAKE_BUILD_TYPE=Release -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_
 build_sdl2() {
   local temp=$1
   fetch_sdl2_source "$temp/source" "$sdl2_version" "$sdl2_logs/source.log"
+  # Its source and build paths recorded relative to the folder it is built in, wherever that
+  # lies (SDL's assertions name their files), so that a release links the same bytes anywhere.
   logged "$sdl2_logs/configure.log" "${sdl2_configure[@]}" -S "$SDL2_SOURCE" -B "$temp/build" \
-    -DCMAKE_INSTALL_PREFIX="$sdl2_build_dir" "${sdl2_options[@]}"
+    -DCMAKE_INSTALL_PREFIX="$sdl2_build_dir" "${sdl2_options[@]}" \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$temp/="
   logged "$sdl2_logs/build.log" cmake --build "$temp/build" -j "$(nproc)"
   DESTDIR=$temp/root logged "$sdl2_logs/install.log" cmake --install "$temp/build"
   mv -T "$temp/root$sdl2_build_dir" "$temp/made"
