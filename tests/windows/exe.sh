@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # fimbo.exe of the Windows zip under Wine (scripts/test-windows runs it):
 #   - it imports only Windows' own DLLs;
+#   - its PE header asks for ASLR (high entropy) and DEP, and carries the commit's date; it has
+#     the stack protector;
 #   - it holds its resources: the icon group (16, 32, 48 and 256 pixels), the version (the
 #     project's, with the product's name) and the manifest (common controls 6, DPI setting);
 #   - --version and --help answer on standard output with exit code 0, an unknown option with 2;
@@ -35,6 +37,32 @@ for dll in $imports; do
   grep -qwF -- "$name" <<<"$system_dlls" || fail "fimbo.exe needs $dll, which Windows does not have"
 done
 echo "ok: only Windows' own DLLs"
+
+echo "== protections and time stamp in fimbo.exe's PE header"
+# Read from the header itself: e_lfanew at 0x3c; after "PE\0\0", the COFF header's TimeDateStamp
+# at 8 and, in the 64-bit optional header from 24, DllCharacteristics at 24 + 70.
+header_field() { # FILE OFFSET BYTES: the little-endian unsigned number there
+  od -An -j "$2" -N "$3" -t "u$3" --endian=little "$1" | tr -d ' '
+}
+pe=$(header_field "$unpacked/fimbo.exe" 60 4)
+[ "$(od -An -c -j "$pe" -N 4 "$unpacked/fimbo.exe" | tr -d ' ')" = 'PE\0\0' ] ||
+  fail "fimbo.exe has no PE header at $pe"
+[ "$(header_field "$unpacked/fimbo.exe" $((pe + 24)) 2)" = 523 ] || fail "fimbo.exe is not PE32+"
+characteristics=$(header_field "$unpacked/fimbo.exe" $((pe + 24 + 70)) 2)
+for flag in HIGH_ENTROPY_VA:0x20 DYNAMIC_BASE:0x40 NX_COMPAT:0x100; do
+  ((characteristics & ${flag#*:})) || fail "fimbo.exe's DllCharacteristics lack ${flag%:*}"
+done
+printf 'DllCharacteristics 0x%04x: HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT\n' "$characteristics"
+# The stack protector: its failure handler, linked in from libssp's archive only when the
+# program's guarded functions call it (the unstripped program's symbols).
+symbols=$(x86_64-w64-mingw32-nm "$build/cross/game/fimbo.exe")
+grep -qw __stack_chk_fail <<<"$symbols" || fail "fimbo.exe has no stack protector"
+# Its time stamp is the release's (the commit's date), not the time of the build.
+stamp=$(header_field "$unpacked/fimbo.exe" $((pe + 8)) 4)
+release_epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+[ "$stamp" = "$release_epoch" ] || fail "fimbo.exe's time stamp is $(date -u -d "@$stamp")," \
+  "not the commit's $(date -u -d "@$release_epoch")"
+echo "ok: ASLR (high entropy), DEP, the stack protector; dated $(date -u -d "@$stamp")"
 
 echo "== resources of fimbo.exe"
 exe=$unpacked/fimbo.exe
