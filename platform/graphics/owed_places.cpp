@@ -103,15 +103,7 @@ bool TOwedPlaces::AlreadyThere(const TCanvasWrite& Write) {
       CopyBack(Owed);
     }
   }
-  if (!FToCopy.empty()) {
-    for (std::size_t I = 0; I < FOwed.size();) {
-      if (IsEmpty(FOwed[I].Restore)) {
-        RemoveOwed(FOwed.begin() + static_cast<std::ptrdiff_t>(I));
-      } else {
-        ++I;
-      }
-    }
-  }
+  RemoveCopiedBack();
   if (!Again.Pure) {
     // Too many parts lost: drawn whole, over what the copies back have left.
     FToRedraw.assign(1, Again.Rect);
@@ -132,6 +124,21 @@ void TOwedPlaces::RemoveOwed(std::vector<TCanvasWrite>::iterator Owed) {
   FOwed.pop_back();
 }
 
+// Takes out of FOwed what was copied back since FToCopy was cleared (its Restore emptied). The
+// order of what is owed does not matter: each is copied back from the same background.
+void TOwedPlaces::RemoveCopiedBack() {
+  if (FToCopy.empty()) {
+    return;
+  }
+  for (std::size_t I = 0; I < FOwed.size();) {
+    if (IsEmpty(FOwed[I].Restore)) {
+      RemoveOwed(FOwed.begin() + static_cast<std::ptrdiff_t>(I));
+    } else {
+      ++I;
+    }
+  }
+}
+
 std::span<const TRect> TOwedPlaces::BeforeWrite(const TRect& Rect) {
   FToCopy.clear();
   for (TCanvasWrite& Owed : FOwed) {
@@ -140,16 +147,7 @@ std::span<const TRect> TOwedPlaces::BeforeWrite(const TRect& Rect) {
       CopyBack(Owed);
     }
   }
-  if (!FToCopy.empty()) {
-    // The order of what is owed does not matter: each is copied back from the same background.
-    for (std::size_t I = 0; I < FOwed.size();) {
-      if (IsEmpty(FOwed[I].Restore)) {
-        RemoveOwed(FOwed.begin() + static_cast<std::ptrdiff_t>(I));
-      } else {
-        ++I;
-      }
-    }
-  }
+  RemoveCopiedBack();
   return FToCopy;
 }
 

@@ -86,6 +86,7 @@ class TOwedPlaces {
  private:
   void CopyBack(TCanvasWrite& Owed);
   void RemoveOwed(std::vector<TCanvasWrite>::iterator Owed);
+  void RemoveCopiedBack();
 
   std::optional<TBackground> FBackground;
   // Written since the background was drawn (FWritten: false once more than MaxWritten), and
