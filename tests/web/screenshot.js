@@ -1,15 +1,41 @@
 // Takes a screenshot of the real page in headless Chromium, a second into a game with the
 // site's pictures (scripts/screenshot-web), in a laptop's window of 1280 x 720.
-// Usage: node screenshot.js OUTPUT.png [phone]
+// Usage: node screenshot.js OUTPUT.png [phone | box]
 // phone: on a phone's screen (390 x 844, touch), the right arrow of the pad held.
+// box: the page's own "GRATULUJEM" box over the playfield, in the laptop's window: the site's
+// background with a figure and keys so large that the game is won at its first tick.
 import { launchChromium, waitFor } from './lib/browser.js';
-import { serveSite } from './lib/server.js';
+import { GamePage, pictureFiles, wonAtFirstTick } from './lib/game-page.js';
+import { readSiteFile, serveSite } from './lib/server.js';
 
 const [Output, Kind] = process.argv.slice(2);
 const Phone = Kind === 'phone';
 const Server = await serveSite();
 const Chromium = await launchChromium();
-try {
+
+// The won game's box, shown until the screenshot is taken.
+async function boxScreenshot() {
+  const Game = await GamePage.open(Chromium.browser, Server.url,
+    { viewport: { width: 1280, height: 720 } });
+  Game.pressOk = false;
+  try {
+    await Game.waitForFrames(2, 'the first ticks');
+    const Won = wonAtFirstTick().files;
+    await Game.choosePictures({ ...pictureFiles({ pozadie: await readSiteFile('pozadie.bmp'),
+      fimbo: Won['fimbo.bmp'], kluc: Won['kluc0.bmp'] }) });
+    await Game.waitForDialog(1);
+    // The box's opening drawn, and the focus ring on its OK button settled.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await Game.page.screenshot({ path: Output, captureBeyondViewport: false });
+    if (Game.errors.length > 0) {
+      throw new Error(`the page: ${Game.errors.join('; ')}`);
+    }
+  } finally {
+    await Game.close();
+  }
+}
+
+async function gameScreenshot() {
   const Page = await Chromium.browser.newPage();
   // On the desktop a laptop's window, the texts beside the playfield.
   await Page.setViewport(Phone
@@ -33,6 +59,10 @@ try {
   // Within the viewport: capturing beyond it resizes the page, and SDL clears the canvas then.
   await Page.screenshot({ path: Output, captureBeyondViewport: false });
   await finger?.end();
+}
+
+try {
+  await (Kind === 'box' ? boxScreenshot() : gameScreenshot());
 } finally {
   await Chromium.close();
   await Server.close();
