@@ -194,7 +194,8 @@ try {
   if (Floor) {
     const FloorServer = await serveSite({ replace: {
       'fimbo.js': await readFile(path.join(Floor, 'web_floor.js')),
-      'web_floor.wasm': await readFile(path.join(Floor, 'web_floor.wasm')),
+      // The page fetches the program's WebAssembly itself, by the game's name.
+      'fimbo.wasm': await readFile(path.join(Floor, 'web_floor.wasm')),
     } });
     try {
       const FloorCanvas = await measure(Chromium, FloorServer.url, 'the floor program', false);

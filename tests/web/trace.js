@@ -103,7 +103,8 @@ try {
   if (Floor) {
     const FloorServer = await serveSite({ replace: {
       'fimbo.js': await readFile(path.join(Floor, 'web_floor.js')),
-      'web_floor.wasm': await readFile(path.join(Floor, 'web_floor.wasm')),
+      // The page fetches the program's WebAssembly itself, by the game's name.
+      'fimbo.wasm': await readFile(path.join(Floor, 'web_floor.wasm')),
     } });
     try {
       const FloorTrace = await traceOf(Chromium, FloorServer.url, 'floor');
