@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, describe, it } from 'node:test';
 import { waitFor } from './lib/browser.js';
+import { GamePage } from './lib/game-page.js';
 import { siteAndBrowser } from './lib/suite.js';
 import { FloorY, heldThenLetGo, movingSteps, openSteeringGame, positions,
   waitForStandstill } from './lib/steering.js';
@@ -80,6 +81,37 @@ function stubGamepads({ connected, listenFor = null }) {
       Pad.connected = false;
       announce('gamepaddisconnected');
     },
+  };
+}
+
+// Runs in the page before its scripts: the browser's own Gamepad API, with no pad plugged in,
+// counted and left as it is. window.fimboGamepadApi.asked counts the calls of
+// navigator.getGamepads, listening() the gamepad listeners and handlers on the window now: while
+// either is there, Chromium's browser process polls the gamepads.
+function countGamepadApi(listenFor) {
+  window.fimboGamepadWindow = listenFor;
+  const Types = ['gamepadconnected', 'gamepaddisconnected'];
+  const Listening = new Set();
+  const Add = window.addEventListener;
+  const Remove = window.removeEventListener;
+  window.addEventListener = function (type, listener, ...rest) {
+    if (Types.includes(type)) {
+      Listening.add(`${type} ${String(listener)}`);
+    }
+    return Add.call(this, type, listener, ...rest);
+  };
+  window.removeEventListener = function (type, listener, ...rest) {
+    if (Types.includes(type)) {
+      Listening.delete(`${type} ${String(listener)}`);
+    }
+    return Remove.call(this, type, listener, ...rest);
+  };
+  const Ask = navigator.getGamepads.bind(navigator);
+  window.fimboGamepadApi = { asked: 0,
+    listening: () => Listening.size + Types.filter((type) => window[`on${type}`]).length };
+  navigator.getGamepads = () => {
+    window.fimboGamepadApi.asked += 1;
+    return Ask();
   };
 }
 
@@ -170,6 +202,30 @@ describe('a gamepad', () => {
         setTimeout(resolve, 2000);
       });
       assert.ok(await listeners() > 0, 'the page stopped listening with a pad seen');
+      assert.deepEqual(game.errors, []);
+    });
+
+  it('leaves the browser nothing to poll with no pad, once each while of listening is over',
+    async () => {
+      game = await GamePage.open(Suite.browser, Suite.url, { prepare: countGamepadApi,
+        prepareArgument: 1000 });
+      const listening = () => game.page.evaluate(() => window.fimboGamepadApi.listening());
+      const quiet = () => waitFor(async () => await listening() === 0,
+        'the page to stop listening');
+      await game.waitForFrames(2, 'the first ticks');
+      await quiet();
+      // A key, then a click or touch: the page listens again for a while, then stops again.
+      for (const Wake of [() => game.page.keyboard.press('Shift'),
+        () => game.page.mouse.click(400, 300)]) {
+        await Wake();
+        assert.ok(await listening() > 0, 'the page did not listen again');
+        await quiet();
+      }
+      // A while later, still nothing to poll, and the game goes on.
+      const Frames = (await game.frames()).length;
+      await game.waitForFrames(Frames + 10, 'ten more ticks');
+      assert.equal(await listening(), 0);
+      assert.equal(await game.page.evaluate(() => window.fimboGamepadApi.asked), 0);
       assert.deepEqual(game.errors, []);
     });
 
