@@ -103,7 +103,8 @@ def key_of(root, common, source, entries):
         digest.update(b"\0" + "\0".join(normal).encode())
         digest.update(b"\0text\0" + text.replace(root.encode(), mark))
         # The preprocessed text has no comments: the clone's files it is made of are hashed
-        # as they stand too, so that a NOLINT taken away is checked again.
+        # as they stand too, so that a NOLINT taken away is checked again (the clone's folder
+        # written out: the build's forwarding headers name it).
         for path in sorted(set(LINE_MARKER.findall(text)) - {b"<built-in>", b"<command line>"}):
             name = os.path.normpath(os.path.join(entry["directory"], path.decode()))
             if name.startswith(root + os.sep):
@@ -113,7 +114,7 @@ def key_of(root, common, source, entries):
                 except OSError:
                     return None
                 digest.update(b"\0file\0" + os.path.relpath(name, root).encode() + b"\0")
-                digest.update(hashlib.sha256(content).digest())
+                digest.update(hashlib.sha256(content.replace(root.encode(), mark)).digest())
     return digest.hexdigest()
 
 
