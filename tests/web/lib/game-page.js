@@ -128,9 +128,12 @@ export class GamePage {
       await dialog.dismiss();
     });
     // Firefox asks for /favicon.ico on its own and reports the page's policy refusing it as an
-    // error of the page; the page names no icon, so that is no error of its scripts.
+    // error of the page; the page names no icon, so that is no error of its scripts. Now and
+    // then, around a reload, it also reports a load of no address at all (an empty URL) as the
+    // worker's: that is none of the page's files, each of which is named when it fails.
     page.on('pageerror', (error) => {
-      if (!/Content-Security-Policy.*\/favicon\.ico/.test(error.message)) {
+      if (!/Content-Security-Policy.*\/favicon\.ico/.test(error.message) &&
+          !/^Failed to load ‘’\. A ServiceWorker intercepted the request/.test(error.message)) {
         this.errors.push(error.message);
       }
     });
