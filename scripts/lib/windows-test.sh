@@ -136,6 +136,19 @@ own_pictures_shown() {
   client_area_shows "$unpacked" 801 601 504 111 "$1" 10
 }
 
+# Opens the Start-menu shortcut $1 (named $2 in failures) from folder $3, as Explorer does (it
+# returns, and the game runs on in the Wine server), and checks that the game it starts shows
+# its own pictures; $4 names the screenshot.
+shortcut_plays_its_own_pictures() {
+  local shortcut=$1 name=$2 folder=$3 screenshot=$4
+  (cd "$folder" && wine start "$(winepath -w "$shortcut")" >output 2>&1) ||
+    fail "start \"$name\" failed"$'\n'"$(cat "$folder/output")"
+  wait_for_window "$caption" 30 >/dev/null ||
+    fail "the Start-menu shortcut started no window \"$caption\""$'\n'"$(cat "$folder/output")"
+  own_pictures_shown "$screenshot" ||
+    fail "the game started from the shortcut does not show its own pictures (see $screenshot)"
+}
+
 # The files of drive_c (without Windows itself) and the registry's keys, one a line, sorted.
 wine_snapshot() {
   {

@@ -156,6 +156,18 @@ box_shows() {
   grep -qF "L\"$2\" L\"Static\"" "$1/output"
 }
 
+# Starts the game in folder $1 under that trace, waits for its message box, dismisses it, and
+# checks that the box said $2 and that the game ended with exit code $3; $4 names the case.
+box_ends_the_game() {
+  local folder=$1 message=$2 code=$3 case=$4 box
+  WINEDEBUG=-all,+win start_game "$folder"
+  box=$(wait_for_window "$box_title" 30) ||
+    fail "no message box appeared $case"$'\n'"$(grep -v trace: "$folder/output")"
+  dismiss_box "$box" 10 || fail "the game did not end after its box was dismissed"
+  box_shows "$folder" "$message" || fail "the message box did not say: $message"
+  [ "$exit_code" = "$code" ] || fail "exit code $exit_code $case, not $code"
+}
+
 echo "== six pictures of one's own: the game won in its first tick"
 # Every key starts across the figure's catch point, which a figure this large holds at
 # (600, 320).
@@ -167,12 +179,7 @@ write_picture "$won/fimbo.bmp" 600 560 'rgb(200,40,40)'
 for frame in 0 1 2 3; do
   write_picture "$won/kluc$frame.bmp" 399 199 'rgb(230,200,40)'
 done
-WINEDEBUG=-all,+win start_game "$won"
-box=$(wait_for_window "$box_title" 30) ||
-  fail "no message box appeared"$'\n'"$(grep -v trace: "$won/output")"
-dismiss_box "$box" 10 || fail "the game did not end after its box was dismissed"
-box_shows "$won" GRATULUJEM || fail "the message box did not say GRATULUJEM"
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after GRATULUJEM, not 0"
+box_ends_the_game "$won" GRATULUJEM 0 "after GRATULUJEM"
 echo "ok: \"GRATULUJEM\", dismissed, exit code 0"
 end_wine
 
@@ -180,12 +187,7 @@ echo "== some pictures of one's own: one missing"
 missing=$work/missing
 mkdir -p "$missing"
 cp "$game"/{fimbo.exe,pozadie.bmp,fimbo.bmp,kluc0.bmp,kluc1.bmp,kluc3.bmp} "$missing"
-message='Unable to open file \"kluc2.bmp\"'
-WINEDEBUG=-all,+win start_game "$missing"
-box=$(wait_for_window "$box_title" 30) || fail "no message box appeared"
-dismiss_box "$box" 10 || fail "the game did not end after its box was dismissed"
-box_shows "$missing" "$message" || fail "the message box did not say: $message"
-[ "$exit_code" = 1 ] || fail "exit code $exit_code after a missing picture, not 1"
+box_ends_the_game "$missing" 'Unable to open file \"kluc2.bmp\"' 1 "after a missing picture"
 echo "ok: the box says: Unable to open file \"kluc2.bmp\"; dismissed, exit code 1"
 end_wine
 
@@ -196,12 +198,7 @@ bomb=$work/bomb
 mkdir -p "$bomb"
 cp "$game"/{fimbo.exe,pozadie.bmp,fimbo.bmp,kluc1.bmp,kluc2.bmp,kluc3.bmp} "$bomb"
 write_bomb "$bomb/kluc0.bmp"
-message='Wrong image format: \"kluc0.bmp\"'
-WINEDEBUG=-all,+win start_game "$bomb"
-box=$(wait_for_window "$box_title" 30) || fail "no message box appeared for the picture bomb"
-dismiss_box "$box" 10 || fail "the game did not end after its box was dismissed"
-box_shows "$bomb" "$message" || fail "the message box did not say: $message"
-[ "$exit_code" = 1 ] || fail "exit code $exit_code after the picture bomb, not 1"
+box_ends_the_game "$bomb" 'Wrong image format: \"kluc0.bmp\"' 1 "after the picture bomb"
 echo "ok: the box says: Wrong image format: \"kluc0.bmp\"; dismissed, exit code 1"
 end_wine
 

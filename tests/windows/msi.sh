@@ -93,13 +93,8 @@ echo "ok: $setup_file refuses to install beside the MSI (exit code 2)"
 shortcut_start=$work/shortcut-start
 mkdir -p "$shortcut_start"
 write_picture "$shortcut_start/fimbo.bmp" 40 40 'rgb(200,40,40)'
-# (`start` opens a shortcut as Explorer does and returns: the game runs on in the Wine server.)
-(cd "$shortcut_start" && wine start "$(winepath -w "$shortcut")" >output 2>&1) ||
-  fail "start \"$title_ascii.lnk\" failed"$'\n'"$(cat "$shortcut_start/output")"
-wait_for_window "$caption" 30 >/dev/null ||
-  fail "the Start-menu shortcut started no window \"$caption\""$'\n'"$(cat "$shortcut_start/output")"
-own_pictures_shown "$work/shortcut-screenshot.png" ||
-  fail "the game started from the shortcut does not show its own pictures (see $work/shortcut-screenshot.png)"
+shortcut_plays_its_own_pictures "$shortcut" "$title_ascii.lnk" "$shortcut_start" \
+  "$work/shortcut-screenshot.png"
 echo "ok: the shortcut starts the game in its install folder, and it plays its own pictures"
 end_wine
 

@@ -97,12 +97,7 @@ shortcut_holds() {
 install_folder=$(winepath -w "$installed")
 shortcut_holds "$install_folder\\fimbo.exe" && shortcut_holds "$install_folder" ||
   fail "the shortcut does not start $install_folder\\fimbo.exe in $install_folder: $(cat "$work/shortcut.txt")"
-(cd "$stray" && wine start "$(winepath -w "$shortcut")" >output 2>&1) ||
-  fail "start \"$title.lnk\" failed"$'\n'"$(cat "$stray/output")"
-wait_for_window "$caption" 30 >/dev/null ||
-  fail "the Start-menu shortcut started no window \"$caption\""$'\n'"$(cat "$stray/output")"
-own_pictures_shown "$work/shortcut-screenshot.png" ||
-  fail "the game started from the shortcut does not show its own pictures (see $work/shortcut-screenshot.png)"
+shortcut_plays_its_own_pictures "$shortcut" "$title.lnk" "$stray" "$work/shortcut-screenshot.png"
 echo "ok: the Start-menu shortcut \"$title\" starts the game in its install folder"
 end_wine
 
