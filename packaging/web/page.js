@@ -67,11 +67,11 @@
   }
   Box.addEventListener('close', () => Canvas.focus());
 
+  // Kept until the next game or box: shown while the box is up, and again beneath the message.
   function showLastFrame() {
     clearCanvas();
     if (frameUnderBox !== null) {
       Canvas.getContext('2d').drawImage(frameUnderBox, 0, 0);
-      frameUnderBox = null;
     }
   }
 
@@ -259,6 +259,10 @@
       run.replaced = null;
       setTimeout(Next, 0);
       return;
+    }
+    // A box still up stays over the game's last frame, as the desktop's stays over its window.
+    if (Box.open) {
+      showLastFrame();
     }
     // Taken once the player has closed the game's last box.
     boxClosed.then(() => showEnd(run, code, reason));

@@ -1,10 +1,12 @@
 // The page's own message box: "GRATULUJEM" and the errors in a modal <dialog>, never the
 // browser's alert; nothing of the game moves while it is up, and the game's end (its exit code,
 // the message over the playfield) comes once OK is pressed, by a click or by Enter, Space or
-// Escape; the focus goes to the box and back to the canvas.
+// Escape; the focus goes to the box and back to the canvas. While it is up, the playfield keeps
+// the frame under it, as the desktop's window stays under its box.
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { describe, it } from 'node:test';
+import { compare } from './lib/bmp.js';
 import { waitFor } from './lib/browser.js';
 import { GamePage, MessageBoxTitle, wonAtFirstTick } from './lib/game-page.js';
 import { siteAndBrowser } from './lib/suite.js';
@@ -55,6 +57,10 @@ describe('the page\'s message box', () => {
           await sleep(1000);
           assert.equal((await Game.frames()).length, Frames, 'frames put while the box was up');
           assert.deepEqual(await boxState(Game), Shown);
+          const [Box] = await Game.boxes();
+          const Under = compare(await Game.canvas(), GamePage.boxFrame(Box),
+            { left: 0, top: 0, width: Box.width, height: Box.height });
+          assert.equal(Under.count, 0, `the playfield under the box: ${Under.firstFew}`);
 
           await Press.press(Game);
           const Focused = await waitFor(() => Game.page.evaluate(() => window.fimboFocusAfterBox),

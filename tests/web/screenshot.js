@@ -2,8 +2,9 @@
 // site's pictures (scripts/screenshot-web), in a laptop's window of 1280 x 720.
 // Usage: node screenshot.js OUTPUT.png [phone | box]
 // phone: on a phone's screen (390 x 844, touch), the right arrow of the pad held.
-// box: the page's own "GRATULUJEM" box over the playfield, in the laptop's window: the site's
-// background with a figure and keys so large that the game is won at its first tick.
+// box: the page's own "GRATULUJEM" box over the playfield, in the laptop's window, as a won
+// game ends: the site's background and figure, no key left.
+import { at, decode24, drawSprite, sprite } from './lib/bmp.js';
 import { launchChromium, waitFor } from './lib/browser.js';
 import { GamePage, pictureFiles, wonAtFirstTick } from './lib/game-page.js';
 import { readSiteFile, serveSite } from './lib/server.js';
@@ -20,9 +21,15 @@ async function boxScreenshot() {
   Game.pressOk = false;
   try {
     await Game.waitForFrames(2, 'the first ticks');
-    const Won = wonAtFirstTick().files;
-    await Game.choosePictures({ ...pictureFiles({ pozadie: await readSiteFile('pozadie.bmp'),
-      fimbo: Won['fimbo.bmp'], kluc: Won['kluc0.bmp'] }) });
+    // The game won at its first tick (wonAtFirstTick's figure and keys), its figure a clear
+    // picture of that size with the site's figure standing at its bottom right: the frame
+    // under the box is the site's background with the site's figure on the floor.
+    const Won = wonAtFirstTick();
+    const Own = decode24(await readSiteFile('fimbo.bmp'));
+    const Figure = sprite(Won.fimbo.width, Won.fimbo.height, at(Own, 0, 0), at(Own, 0, 0));
+    drawSprite(Figure, Own, Figure.width - Own.width, Figure.height - Own.height);
+    await Game.choosePictures({ ...Won.files, ...pictureFiles({
+      pozadie: await readSiteFile('pozadie.bmp'), fimbo: Figure, kluc: Won.files['kluc0.bmp'] }) });
     await Game.waitForDialog(1);
     // The box's opening drawn, and the focus ring on its OK button settled.
     await new Promise((resolve) => setTimeout(resolve, 500));
