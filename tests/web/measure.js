@@ -138,14 +138,13 @@ async function oneRun(chromium, url, before) {
   };
 }
 
-async function measure(chromium, url, label, withFirstFrames, before) {
-  const Results = [];
-  for (let Run = 0; Run < Number(Runs); ++Run) {
-    const Result = await oneRun(chromium, url, before);
-    Results.push(Result);
-    console.log(`${label} run ${Run + 1}: ${JSON.stringify(Result, (key, value) =>
-      (typeof value === 'number' ? Math.round(value * 100) / 100 : value))}`);
-  }
+// All of Chromium: every process's CPU per second.
+function allOf(result) {
+  return Object.values(result.cpuMsPerSecond).reduce((sum, spent) => sum + spent, 0);
+}
+
+// Prints a page's medians and returns its canvas's size.
+function report({ label, withFirstFrames, results: Results }) {
   const Medians = {
     ...(withFirstFrames ? {
       'navigation to the first frame (white), ms': median(Results.map((r) => r.firstFrame)),
@@ -159,6 +158,7 @@ async function measure(chromium, url, label, withFirstFrames, before) {
       median(Results.map((r) => r.cpuMsPerSecond['other renderers'])),
     'browser CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.browser ?? 0)),
     'GPU process CPU per second, ms': median(Results.map((r) => r.cpuMsPerSecond.GPU ?? 0)),
+    'all of Chromium CPU per second, ms': median(Results.map(allOf)),
     'renderer main thread busy (TaskDuration) per second, ms':
       median(Results.map((r) => r.taskMsPerSecond)),
     'of it in script (ScriptDuration), ms': median(Results.map((r) => r.scriptMsPerSecond)),
@@ -168,6 +168,29 @@ async function measure(chromium, url, label, withFirstFrames, before) {
     console.log(`${name}: ${value.toFixed(2)}`);
   }
   return [...new Set(Results.map((r) => r.canvas))].join(', ');
+}
+
+// Measures the pages ({ label, url, before, withFirstFrames }) run by run in turn, so that
+// what else the machine does meanwhile falls on each alike; each page in a Chromium of its own,
+// so that no other page's processes, kept a while by the browser, are counted with it.
+async function measure(pages) {
+  const Measured = [];
+  try {
+    for (const Page of pages) {
+      Measured.push({ ...Page, results: [], chromium: await launchChromium() });
+    }
+    for (let Run = 0; Run < Number(Runs); ++Run) {
+      for (const Page of Measured) {
+        const Result = await oneRun(Page.chromium, Page.url, Page.before);
+        Page.results.push(Result);
+        console.log(`${Page.label} run ${Run + 1}: ${JSON.stringify(Result, (key, value) =>
+          (typeof value === 'number' ? Math.round(value * 100) / 100 : value))}`);
+      }
+    }
+  } finally {
+    await Promise.all(Measured.map((page) => page.chromium.close()));
+  }
+  return Measured;
 }
 
 // The floor program (bench/web_floor.cpp) in the same page, in place of the game, when its
@@ -181,37 +204,49 @@ const FloorBefore = process.env.FIMBO_WEB_FLOOR_BEFORE;
 const GameBefore = process.env.FIMBO_WEB_GAME_BEFORE;
 
 const Server = await serveSite();
-const Chromium = await launchChromium();
 try {
   console.log('== sizes (bytes; gzip -9)');
   for (const Row of await sizes()) {
     console.log(`${Row.name.padEnd(12)} ${String(Row.raw).padStart(9)} ${String(Row.gzip).padStart(9)}`);
   }
-  const GameCanvas = await measure(Chromium, Server.url, 'the game', true);
+  const Pages = [{ label: 'the game', url: Server.url, withFirstFrames: true }];
   if (GameBefore) {
-    await measure(Chromium, Server.url, `the game after ${GameBefore}`, false, GameBefore);
+    Pages.push({ label: `the game after ${GameBefore}`, url: Server.url, before: GameBefore });
   }
+  let FloorServer = null;
   if (Floor) {
-    const FloorServer = await serveSite({ replace: {
+    FloorServer = await serveSite({ replace: {
       'fimbo.js': await readFile(path.join(Floor, 'web_floor.js')),
       // The page fetches the program's WebAssembly itself, by the game's name.
       'fimbo.wasm': await readFile(path.join(Floor, 'web_floor.wasm')),
     } });
-    try {
-      const FloorCanvas = await measure(Chromium, FloorServer.url, 'the floor program', false);
-      if (FloorCanvas !== GameCanvas) {
-        throw new Error(`The floor's canvas (${FloorCanvas}) is not the game's (${GameCanvas}): ` +
-          'the figures compare different pages');
-      }
-      if (FloorBefore) {
-        await measure(Chromium, FloorServer.url, `the floor program after ${FloorBefore}`, false,
-          FloorBefore);
-      }
-    } finally {
-      await FloorServer.close();
+    Pages.push({ label: 'the floor program', url: FloorServer.url, floor: true });
+    if (FloorBefore) {
+      Pages.push({ label: `the floor program after ${FloorBefore}`, url: FloorServer.url,
+        before: FloorBefore, floor: true });
     }
   }
+  try {
+    const Measured = await measure(Pages);
+    const Canvases = Measured.map(report);
+    if (new Set(Canvases).size > 1) {
+      throw new Error(`The pages' canvases differ (${Canvases.join('; ')}): the figures ` +
+        'compare different pages');
+    }
+    // Each page's all of Chromium against the floor's, the medians', and run by run.
+    const FloorPage = Measured.find((page) => page.floor);
+    if (FloorPage) {
+      console.log('== all of Chromium against the floor program\'s');
+      for (const Page of Measured.filter((page) => !page.floor)) {
+        const ByRun = Page.results.map((result, run) =>
+          (allOf(result) / allOf(FloorPage.results[run])).toFixed(2));
+        console.log(`${Page.label}: ${(median(Page.results.map(allOf)) /
+          median(FloorPage.results.map(allOf))).toFixed(2)} (run by run ${ByRun.join(', ')})`);
+      }
+    }
+  } finally {
+    await FloorServer?.close();
+  }
 } finally {
-  await Chromium.close();
   await Server.close();
 }
