@@ -128,9 +128,10 @@ export class GamePage {
       await dialog.dismiss();
     });
     // Firefox asks for /favicon.ico on its own and reports the page's policy refusing it as an
-    // error of the page; the page names no icon, so that is no error of its scripts. Now and
-    // then, around a reload, it also reports a load of no address at all (an empty URL) as the
-    // worker's: that is none of the page's files, each of which is named when it fails.
+    // error of the page; the page names no icon, so that is no error of its scripts. A reload
+    // while the page still fetches its pictures through the worker aborts those fetches, and
+    // Firefox reports each as a load of no address (an empty URL) that the worker failed: the
+    // page that made them is being left, and the page names the file of any fetch that fails.
     page.on('pageerror', (error) => {
       if (!/Content-Security-Policy.*\/favicon\.ico/.test(error.message) &&
           !/^Failed to load ‘’\. A ServiceWorker intercepted the request/.test(error.message)) {
