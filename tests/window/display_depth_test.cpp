@@ -42,7 +42,7 @@ TEST(OutputSwitchedOff, SaysSDLsReasonAndEndsWithExitCode1) {
   LaunchOptions Off;
   Off.Arguments = {"xrandr", "--output", "screen", "--off", "--fb", "1024x768"};
   Off.Environment = {{"DISPLAY", Run.DisplayName()}};
-  ASSERT_TRUE(RunToEnd(Off, GamePatience).IsExitCode(0));
+  ASSERT_TRUE(RunToEnd(Off, Patience).IsExitCode(0));
   Run.Start();
   EXPECT_TRUE(Run.WaitForExit().IsExitCode(1)) << Run.State();
   // The line first (a sanitizer's report may follow it).

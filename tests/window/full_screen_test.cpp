@@ -91,7 +91,7 @@ class FullScreen : public testing::TestWithParam<TFullScreenCase> {
   Rect RestingFigure() {
     std::optional<Rect> Last;
     int Still = 0;
-    const bool Rests = WaitFor([&] {
+    const bool Rests = WaitUntil([&] {
       const auto Now = BoundsOf(Run.X().SteadyScreenshot({0, 0, ScreenWidth, ScreenHeight}),
                                 FigureColour, Shown);
       Still = Now && Last && *Now == *Last ? Still + 1 : 0;
@@ -113,7 +113,7 @@ TEST_P(FullScreen, FillsTheScreenSteersAndGoesBackToItsPlace) {
   // Where the window goes on this screen: a game started in a window shows it.
   Run.Start();
   WindowId Window = Run.GameWindow();
-  ASSERT_TRUE(WaitFor([&] { return PlaceOf(Window) && PlaceOf(Window)->Width == ClientWidth; }));
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(Window) && PlaceOf(Window)->Width == ClientWidth; }));
   const Rect InTheWindow = *PlaceOf(Window);
   EXPECT_EQ(InTheWindow.Width, ClientWidth);
   EXPECT_EQ(InTheWindow.Height, ClientHeight);
@@ -129,24 +129,24 @@ TEST_P(FullScreen, FillsTheScreenSteersAndGoesBackToItsPlace) {
     Switch(Window);
   }
   const Rect WholeScreen{0, 0, ScreenWidth, ScreenHeight};
-  EXPECT_TRUE(WaitFor([&] { return PlaceOf(Window) == WholeScreen; }))
+  EXPECT_TRUE(WaitUntil([&] { return PlaceOf(Window) == WholeScreen; }))
       << "the window is at " << *PlaceOf(Window);
 
   // The start's frame, twice its size, in the middle; black beside it.
   const bmp::Image Start = ScaledScreen(ClientWithFigureAt(0, FieldHeight - FigureSize));
   Differences Seen;
-  WaitFor([&] {
+  WaitUntil([&] {
     Seen = Compare(Run.X().SteadyScreenshot(WholeScreen), Start, WholeScreen);
     return Seen.Count == 0;
   });
   EXPECT_EQ(Seen.Count, 0) << Seen.FirstFew;
   Run.Xdotool({"mousemove", "900", "600"});
-  EXPECT_TRUE(WaitFor([&] { return Run.CursorIsHidden(); })) << "the mouse cursor shows";
+  EXPECT_TRUE(WaitUntil([&] { return Run.CursorIsHidden(); })) << "the mouse cursor shows";
 
   // Right steers the figure to the right, as in the window.
   Run.X().Focus(Window);
   Run.Xdotool({"keydown", "Right"});
-  const bool Moved = WaitFor([&] {
+  const bool Moved = WaitUntil([&] {
     const auto Figure = BoundsOf(Run.X().SteadyScreenshot(WholeScreen), FigureColour, Shown);
     return Figure && Figure->Left >= Shown.Left + (Scale * 30);
   });
@@ -164,10 +164,10 @@ TEST_P(FullScreen, FillsTheScreenSteersAndGoesBackToItsPlace) {
 
   // Back in the window, at its place, unscaled.
   Switch(Window);
-  EXPECT_TRUE(WaitFor([&] { return PlaceOf(Window) == InTheWindow; }))
+  EXPECT_TRUE(WaitUntil([&] { return PlaceOf(Window) == InTheWindow; }))
       << "the window is at " << *PlaceOf(Window) << ", was at " << InTheWindow;
   const bmp::Image Unscaled = ClientWithFigureAt(FigureLeft, FigureTop);
-  WaitFor([&] {
+  WaitUntil([&] {
     Seen =
         Compare(Run.X().SteadyScreenshot(InTheWindow), Unscaled, {0, 0, ClientWidth, ClientHeight});
     return Seen.Count == 0;
@@ -175,7 +175,7 @@ TEST_P(FullScreen, FillsTheScreenSteersAndGoesBackToItsPlace) {
   EXPECT_EQ(Seen.Count, 0) << Seen.FirstFew;
   Run.Xdotool(
       {"mousemove", std::to_string(InTheWindow.Left + 400), std::to_string(InTheWindow.Top + 300)});
-  EXPECT_TRUE(WaitFor([&] { return !Run.CursorIsHidden(); })) << "the mouse cursor stays hidden";
+  EXPECT_TRUE(WaitUntil([&] { return !Run.CursorIsHidden(); })) << "the mouse cursor stays hidden";
   EXPECT_TRUE(Run.Close(Window).IsExitCode(0)) << Run.State();
 }
 

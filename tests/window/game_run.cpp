@@ -2,12 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
-#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX, not C++
 
-#include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,16 +12,6 @@
 namespace window_test {
 
 namespace {
-
-const std::string MessageBoxTitle = "Fimbo";
-
-const std::array<std::string, 6> PictureFiles{"pozadie.bmp", "fimbo.bmp", "kluc0.bmp",
-                                              "kluc1.bmp",   "kluc2.bmp", "kluc3.bmp"};
-
-std::string ReadText(const std::filesystem::path& Path) {
-  std::ifstream File(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
-}
 
 int IgnoreErrors(Display* /*Connection*/, XErrorEvent* /*Error*/) { return 0; }
 
@@ -73,11 +59,6 @@ std::vector<std::string> ServerOptions(const GameRunOptions& Options) {
 }  // namespace
 
 GameRun::GameRun(const GameRunOptions& Options) {
-  std::string Template = (std::filesystem::temp_directory_path() / "fimbo-window-XXXXXX");
-  if (mkdtemp(Template.data()) == nullptr) {
-    throw std::runtime_error("cannot create a temporary directory");
-  }
-  FDirectory = Template;
   // -noreset: the server keeps its state (an output switched off) between clients.
   std::vector<std::string> Server = ServerOptions(Options);
   Server.emplace_back("-noreset");
@@ -88,15 +69,15 @@ GameRun::GameRun(const GameRunOptions& Options) {
     LaunchOptions Manager;
     Manager.Arguments = {"openbox", "--sm-disable"};
     Manager.Environment = {{"DISPLAY", FDisplay->Name()}};
-    Manager.OutputFile = FDirectory / "window-manager";
+    Manager.OutputFile = FDirectory.Path() / "window-manager";
     FWindowManager = std::make_unique<ChildProcess>(Manager);
     // Up once it names its check window on the root.
-    if (!WaitFor([&] {
+    if (!WaitUntil([&] {
           LaunchOptions Ask;
           Ask.Arguments = {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"};
           Ask.Environment = {{"DISPLAY", FDisplay->Name()}};
-          Ask.OutputFile = FDirectory / "wm-check";
-          return RunToEnd(Ask, GamePatience).IsExitCode(0) &&
+          Ask.OutputFile = FDirectory.Path() / "wm-check";
+          return RunToEnd(Ask, Patience).IsExitCode(0) &&
                  ReadText(Ask.OutputFile).find("window id") != std::string::npos;
         })) {
       throw std::runtime_error("openbox did not start");
@@ -107,13 +88,11 @@ GameRun::GameRun(const GameRunOptions& Options) {
 GameRun::~GameRun() {
   FGame.reset();
   FWindowManager.reset();
-  std::error_code Ignored;
-  std::filesystem::remove_all(FDirectory, Ignored);
 }
 
 void GameRun::UseDefaultPictures() const {
   for (const std::string& File : PictureFiles) {
-    std::filesystem::copy_file(GameExecutable().parent_path() / File, FDirectory / File,
+    std::filesystem::copy_file(DefaultPicturesDirectory() / File, FDirectory.Path() / File,
                                std::filesystem::copy_options::overwrite_existing);
   }
 }
@@ -123,8 +102,8 @@ void GameRun::Start(const std::vector<std::string>& Arguments) {
   LaunchOptions Options;
   Options.Arguments = {GameExecutable().string()};
   Options.Arguments.insert(Options.Arguments.end(), Arguments.begin(), Arguments.end());
-  Options.WorkingDirectory = FDirectory;
-  Options.OutputFile = FDirectory / "output";
+  Options.WorkingDirectory = FDirectory.Path();
+  Options.OutputFile = FDirectory.Path() / "output";
   Options.Environment = {{"DISPLAY", FDisplay->Name()},
                          {"LANG", "C.UTF-8"},
                          {"LC_ALL", std::nullopt},
@@ -145,7 +124,7 @@ ExitStatus GameRun::Close(WindowId Window) {
 
 WindowId GameRun::GameWindow() {
   std::optional<WindowId> Found;
-  WaitFor([&] {
+  WaitUntil([&] {
     for (const WindowId Window : AllWindows(FDisplay->Name())) {
       const auto State = FX->StateOf(Window);
       if (State && State->Viewable && FX->ProcessIdOf(Window) == FGame->Pid()) {
@@ -163,7 +142,7 @@ WindowId GameRun::GameWindow() {
 
 WindowId GameRun::MessageBox() {
   std::optional<WindowId> Found;
-  WaitFor([&] {
+  WaitUntil([&] {
     for (const WindowId Window : AllWindows(FDisplay->Name())) {
       const auto State = FX->StateOf(Window);
       if (State && State->Viewable &&
@@ -182,9 +161,9 @@ WindowId GameRun::MessageBox() {
 
 void GameRun::DismissMessageBox(WindowId Box) {
   // A key that comes while the box is still settling on the screen can be lost.
-  const bool Gone = WaitFor([&] {
+  const bool Gone = WaitUntil([&] {
     Xdotool({"key", "--window", std::to_string(Box), "Return"});
-    return WaitFor(
+    return WaitUntil(
         [&] {
           const auto State = FX->StateOf(Box);
           return !State || !State->Viewable;
@@ -197,17 +176,17 @@ void GameRun::DismissMessageBox(WindowId Box) {
 }
 
 bool GameRun::WaitForMessage(const std::string& Message) {
-  return WaitFor([&] { return FDrawnTexts->Text().find(Message + "OK") != std::string::npos; });
+  return WaitUntil([&] { return FDrawnTexts->Text().find(Message + "OK") != std::string::npos; });
 }
 
 ExitStatus GameRun::WaitForExit() {
-  if (const auto Ended = FGame->WaitForExit(GamePatience)) {
+  if (const auto Ended = FGame->WaitForExit(Patience)) {
     return *Ended;
   }
   throw std::runtime_error("the game did not end");
 }
 
-std::string GameRun::Output() const { return ReadText(FDirectory / "output"); }
+std::string GameRun::Output() const { return ReadText(FDirectory.Path() / "output"); }
 
 std::string GameRun::State() {
   const auto Ended = FGame ? FGame->WaitForExit(0ms) : std::nullopt;
@@ -238,7 +217,7 @@ void GameRun::Xdotool(const std::vector<std::string>& Arguments) const {
   Options.Arguments = {"xdotool"};
   Options.Arguments.insert(Options.Arguments.end(), Arguments.begin(), Arguments.end());
   Options.Environment = {{"DISPLAY", FDisplay->Name()}};
-  const ExitStatus Ran = RunToEnd(Options, GamePatience);
+  const ExitStatus Ran = RunToEnd(Options, Patience);
   if (!Ran.IsExitCode(0)) {
     throw std::runtime_error("xdotool " + Arguments.front() + " ended with " + Ran.Describe());
   }

@@ -3,32 +3,14 @@
 // a directory of pictures, the game started there, and the looks a test takes at it.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "bmp_writer.h"
-#include "pictures.h"
-#include "process.h"
-#include "x_display.h"
+#include "window_fixture.h"
 
 namespace window_test {
-
-using namespace std::chrono_literals;
-
-// The longest wait for anything the game is to do: ten times what it needs on a busy machine.
-inline constexpr auto GamePatience = 10s;
-
-// Asks Condition again every few milliseconds until it holds or Limit has passed.
-template <class TCondition>
-bool WaitFor(TCondition&& Condition, std::chrono::milliseconds Limit = GamePatience);
-
-// The game the build made, or the one FIMBO_EXECUTABLE names (window_fixture.cpp).
-std::filesystem::path GameExecutable();
 
 struct GameRunOptions {
   int Width = 1802;
@@ -44,7 +26,7 @@ class GameRun {
   GameRun& operator=(const GameRun&) = delete;
   ~GameRun();
 
-  [[nodiscard]] const std::filesystem::path& Directory() const { return FDirectory; }
+  [[nodiscard]] const std::filesystem::path& Directory() const { return FDirectory.Path(); }
   [[nodiscard]] const std::string& DisplayName() const { return FDisplay->Name(); }
   XConnection& X() { return *FX; }
   DrawnTextRecorder& DrawnTexts() { return *FDrawnTexts; }
@@ -76,7 +58,7 @@ class GameRun {
   void Xdotool(const std::vector<std::string>& Arguments) const;
 
  private:
-  std::filesystem::path FDirectory;
+  TemporaryDirectory FDirectory;
   std::unique_ptr<VirtualDisplay> FDisplay;
   std::unique_ptr<XConnection> FX;
   std::unique_ptr<DrawnTextRecorder> FDrawnTexts;
@@ -84,17 +66,5 @@ class GameRun {
   // Last, so that it goes first: the game ends before its X server does.
   std::unique_ptr<ChildProcess> FGame;
 };
-
-template <class TCondition>
-bool WaitFor(TCondition&& Condition, std::chrono::milliseconds Limit) {
-  const auto Deadline = std::chrono::steady_clock::now() + Limit;
-  while (!Condition()) {
-    if (std::chrono::steady_clock::now() >= Deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 }  // namespace window_test
