@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <random>
 #include <vector>
 
+#include "form_in_window.h"
 #include "forms/forms.h"
 #include "graphics/graphics.h"
 #include "screen/frame_presenter.h"
@@ -18,11 +17,6 @@
 #include "surfaces.h"
 
 namespace {
-
-constexpr int FieldWidth = 10;
-constexpr int FieldHeight = 8;
-constexpr int ClientWidth = FieldWidth + 1;
-constexpr int ClientHeight = FieldHeight + 1;
 
 std::vector<std::uint32_t> Pixels(const SDL_Surface& Surface) {
   std::vector<std::uint32_t> Taken;
@@ -34,27 +28,14 @@ std::vector<std::uint32_t> Pixels(const SDL_Surface& Surface) {
   return Taken;
 }
 
-class FullScreenFrames : public testing::Test {
+class FullScreenFrames : public FormInWindow<> {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    FLayout.ClientWidth = ClientWidth;
-    FLayout.ClientHeight = ClientHeight;
-    FLayout.Images = {{"Image1", 0, 0, FieldWidth, FieldHeight}};
-    FForm = std::make_unique<TForm>(&FLayout);
-    Paint(1);
-    FWindow.reset(SDL_CreateWindow("test", 0, 0, ClientWidth, ClientHeight,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
-    ASSERT_NE(FWindow, nullptr) << SDL_GetError();
+    FormInWindow::SetUp();
+    if (!HasFatalFailure()) {
+      Paint(1);
+    }
   }
-
-  void TearDown() override {
-    FWindow.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-
-  TBitmap& Field() { return FForm->FindImage("Image1").Picture; }
 
   // Random rectangles of random colours on the playfield.
   void Paint(unsigned Seed) {
@@ -82,10 +63,6 @@ class FullScreenFrames : public testing::Test {
                  Screen.w, Scaled.Shown());
     return Shown;
   }
-
-  TFormLayout FLayout;
-  std::unique_ptr<TForm> FForm;
-  WindowPtr FWindow;
 };
 
 TEST_F(FullScreenFrames, ShowTheClientAreaScaledAndCentredOnBlackFrameAfterFrame) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "form_in_window.h"
 #include "forms/forms.h"
 #include "graphics/graphics.h"
 #include "screen/frame_presenter.h"
@@ -18,9 +19,6 @@
 #include "support/case_names.h"
 
 namespace {
-
-constexpr int FieldWidth = 10;
-constexpr int FieldHeight = 8;
 
 // Whether Pixels points into Surface's pixels.
 bool Inside(const TPixel* Pixels, const SDL_Surface& Surface) {
@@ -47,15 +45,13 @@ struct TResizeCase {
 
 using test_support::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest calls it
 
-class PictureInSurface : public testing::TestWithParam<TResizeCase> {
+class PictureInSurface : public FormInWindow<testing::TestWithParam<TResizeCase>> {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    FLayout.ClientWidth = FieldWidth + 1;
-    FLayout.ClientHeight = FieldHeight + 1;
-    FLayout.Images = {{"Image1", 0, 0, FieldWidth, FieldHeight}};
-    FForm = std::make_unique<TForm>(&FLayout);
+    FormInWindow::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
     for (int Y = 0; Y < FieldHeight; ++Y) {
       for (int X = 0; X < FieldWidth; ++X) {
         Field().Canvas.SetPixel(
@@ -63,21 +59,7 @@ class PictureInSurface : public testing::TestWithParam<TResizeCase> {
             RGBToColor(static_cast<std::uint8_t>(X * 20), static_cast<std::uint8_t>(Y * 30), 77));
       }
     }
-    FWindow.reset(SDL_CreateWindow("test", 0, 0, FLayout.ClientWidth, FLayout.ClientHeight,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
-    ASSERT_NE(FWindow, nullptr) << SDL_GetError();
   }
-
-  void TearDown() override {
-    FWindow.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-
-  TBitmap& Field() { return FForm->FindImage("Image1").Picture; }
-
-  TFormLayout FLayout;
-  std::unique_ptr<TForm> FForm;
-  WindowPtr FWindow;
 };
 
 TEST_P(PictureInSurface, LeavesTheSurfaceBeforeSDLFreesItAndComesIntoTheNewOne) {
