@@ -17,19 +17,14 @@
 namespace window_test {
 namespace {
 
-constexpr int ClientWidth = 801;
-constexpr int ClientHeight = 601;
-constexpr int FieldWidth = 800;
-constexpr int FieldHeight = 600;
+constexpr int ClientWidth = WindowPlace.Width;
+constexpr int ClientHeight = WindowPlace.Height;
 // A screen on which the client area fits twice over exactly in height: sharp, 100 pixels of
 // black on either side.
-constexpr int ScreenWidth = 1802;
-constexpr int ScreenHeight = 1202;
+constexpr Rect WholeScreen{0, 0, 1802, 1202};
 constexpr int Scale = 2;
 constexpr Rect Shown{100, 0, Scale* ClientWidth, Scale* ClientHeight};
 constexpr bmp::Rgb Black{0, 0, 0};
-constexpr bmp::Rgb FigureColour{200, 60, 30};
-constexpr int FigureSize = 40;
 
 enum class TWay { F11, AltEnter, Option };
 
@@ -43,7 +38,7 @@ void PrintTo(const TFullScreenCase& Case, std::ostream* Out) { *Out << Case.Name
 
 // What the screen shows of Client scaled by Scale at Shown, black around it.
 bmp::Image ScaledScreen(const bmp::Image& Client) {
-  bmp::Image Screen(ScreenWidth, ScreenHeight, Black);
+  bmp::Image Screen(WholeScreen.Width, WholeScreen.Height, Black);
   for (int Y = 0; Y < Shown.Height; ++Y) {
     for (int X = 0; X < Shown.Width; ++X) {
       Screen.At(Shown.Left + X, Shown.Top + Y) = Client.At(X / Scale, Y / Scale);
@@ -54,14 +49,10 @@ bmp::Image ScaledScreen(const bmp::Image& Client) {
 
 class FullScreen : public testing::TestWithParam<TFullScreenCase> {
  protected:
-  FullScreen() : Run({ScreenWidth, ScreenHeight, 24, GetParam().WindowManager}) {
+  FullScreen() : Run({WholeScreen.Width, WholeScreen.Height, 24, GetParam().WindowManager}) {
     // Keys whose every pixel has the colour left out, so that the frame holds still.
-    bmp::Write24(Run.Directory() / "pozadie.bmp", Pozadie);
-    bmp::Write24(Run.Directory() / "fimbo.bmp", Fimbo);
-    for (int Frame = 0; Frame < 4; ++Frame) {
-      bmp::Write24(Run.Directory() / ("kluc" + std::to_string(Frame) + ".bmp"),
-                   bmp::Image(12, 8, {250, 210, 0}));
-    }
+    GamePictures{Pozadie, Fimbo, bmp::Image(KeyWidth, KeyHeight, KeyColour)}.WriteTo(
+        Run.Directory());
   }
 
   void TearDown() override {
@@ -92,8 +83,7 @@ class FullScreen : public testing::TestWithParam<TFullScreenCase> {
     std::optional<Rect> Last;
     int Still = 0;
     const bool Rests = WaitUntil([&] {
-      const auto Now = BoundsOf(Run.X().SteadyScreenshot({0, 0, ScreenWidth, ScreenHeight}),
-                                FigureColour, Shown);
+      const auto Now = BoundsOf(Run.X().SteadyScreenshot(WholeScreen), FigureColour, Shown);
       Still = Now && Last && *Now == *Last ? Still + 1 : 0;
       Last = Now;
       return Still >= 10;
@@ -104,7 +94,7 @@ class FullScreen : public testing::TestWithParam<TFullScreenCase> {
     return *Last;
   }
 
-  const bmp::Image Pozadie = PlacePattern(FieldWidth, FieldHeight);
+  const bmp::Image Pozadie = PlacePattern(Playfield.Width, Playfield.Height);
   const bmp::Image Fimbo = Sprite(FigureSize, FigureSize, FigureColour);
   GameRun Run;
 };
@@ -118,7 +108,7 @@ TEST_P(FullScreen, FillsTheScreenSteersAndGoesBackToItsPlace) {
   EXPECT_EQ(InTheWindow.Width, ClientWidth);
   EXPECT_EQ(InTheWindow.Height, ClientHeight);
   if (!GetParam().WindowManager) {
-    EXPECT_EQ(InTheWindow, (Rect{504, 111, ClientWidth, ClientHeight}));
+    EXPECT_EQ(InTheWindow, WindowPlace);
   }
   if (GetParam().Way == TWay::Option) {
     ASSERT_TRUE(Run.Close(Window).IsExitCode(0)) << Run.State();
@@ -128,12 +118,11 @@ TEST_P(FullScreen, FillsTheScreenSteersAndGoesBackToItsPlace) {
     Run.X().Focus(Window);
     Switch(Window);
   }
-  const Rect WholeScreen{0, 0, ScreenWidth, ScreenHeight};
   EXPECT_TRUE(WaitUntil([&] { return PlaceOf(Window) == WholeScreen; }))
       << "the window is at " << *PlaceOf(Window);
 
   // The start's frame, twice its size, in the middle; black beside it.
-  const bmp::Image Start = ScaledScreen(ClientWithFigureAt(0, FieldHeight - FigureSize));
+  const bmp::Image Start = ScaledScreen(ClientWithFigureAt(0, FloorY));
   Differences Seen;
   WaitUntil([&] {
     Seen = Compare(Run.X().SteadyScreenshot(WholeScreen), Start, WholeScreen);
@@ -194,18 +183,15 @@ class FullScreenEnd : public testing::TestWithParam<bool> {};
 // A figure this big with key frames this big: every key covers the figure's catch point from
 // the start, and all ten are caught in the first tick.
 TEST_P(FullScreenEnd, AGameWonInFullScreenSaysGratulujemAndEndsWithExitCode0) {
-  GameRun Run({ScreenWidth, ScreenHeight, 24, GetParam()});
-  bmp::Write24(Run.Directory() / "pozadie.bmp", PlacePattern(FieldWidth, FieldHeight));
-  bmp::Write24(Run.Directory() / "fimbo.bmp", Sprite(600, 560, FigureColour));
-  for (int Frame = 0; Frame < 4; ++Frame) {
-    bmp::Write24(Run.Directory() / ("kluc" + std::to_string(Frame) + ".bmp"),
-                 Sprite(399, 199, {250, 210, 0}));
-  }
+  GameRun Run({WholeScreen.Width, WholeScreen.Height, 24, GetParam()});
+  GamePictures{PlacePattern(Playfield.Width, Playfield.Height), Sprite(600, 560, FigureColour),
+               Sprite(399, 199, KeyColour)}
+      .WriteTo(Run.Directory());
   Run.Start({"--fullscreen"});
   const WindowId Box = Run.MessageBox();
   EXPECT_TRUE(Run.WaitForMessage("GRATULUJEM")) << Run.State();
   const WindowId Window = Run.GameWindow();
-  EXPECT_EQ(Run.X().StateOf(Window)->Place, (Rect{0, 0, ScreenWidth, ScreenHeight}));
+  EXPECT_EQ(Run.X().StateOf(Window)->Place, WholeScreen);
   Run.DismissMessageBox(Box);
   EXPECT_TRUE(Run.WaitForExit().IsExitCode(0)) << Run.State();
 }
