@@ -9,20 +9,12 @@ import { mkdir, mkdtemp, readFile, rm, symlink } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { compare, decode24, startFrame } from './lib/bmp.js';
 import { BrowserName, launchBrowser, waitFor } from './lib/browser.js';
-import { GamePage, MessageBoxTitle, wonAtFirstTick } from './lib/game-page.js';
+import { assertDefaultStart, GamePage, MessageBoxTitle, wonAtFirstTick } from './lib/game-page.js';
 import { otherBuild, readSiteFile, serveSite, SiteDirectory,
   workerSettings as builtWorker } from './lib/server.js';
 
 const Chromium = BrowserName === 'chromium';
-// Keys keep their top edge within 0 ... 400 at the end of every tick.
-const KeysLowestTop = 400;
-
-async function siteFile(name) {
-  return readSiteFile(name);
-}
-
 function sha256(bytes) {
   return createHash('sha256').update(bytes).digest('hex');
 }
@@ -58,17 +50,6 @@ async function waitForControl(game) {
     navigator.serviceWorker?.controller !== undefined), 'the service worker to control the page');
 }
 
-// The default game's first frames, exact below the keys' reach.
-async function assertDefaultGame(game) {
-  await game.waitForFrames(4, 'the first ticks');
-  const Expected = startFrame(decode24(await siteFile('pozadie.bmp')),
-    decode24(await siteFile('fimbo.bmp')));
-  const Reach = KeysLowestTop + decode24(await siteFile('kluc1.bmp')).height + 1;
-  const Differences = compare(await game.canvas(), Expected,
-    { left: 0, top: Reach, width: 801, height: 601 - Reach });
-  assert.equal(Differences.count, 0, Differences.firstFew);
-}
-
 // A game to its end: pictures won at the first tick, chosen; "GRATULUJEM", exit code 0.
 async function assertWins(game) {
   const Count = game.dialogs.length;
@@ -90,7 +71,7 @@ describe('the page as an app', () => {
   });
 
   it('has a manifest of relative addresses with the game\'s own icons', async () => {
-    const Manifest = JSON.parse(await siteFile('manifest.json'));
+    const Manifest = JSON.parse(await readSiteFile('manifest.json'));
     assert.equal(Manifest.name, 'Fimbo a k\u013E\u00FA\u010De');
     assert.equal(Manifest.short_name, 'Fimbo');
     assert.equal(Manifest.start_url, './');
@@ -101,7 +82,7 @@ describe('the page as an app', () => {
     assert.match(Manifest.background_color, /^#[0-9a-f]{6}$/);
     const Icons = [];
     for (const Icon of Manifest.icons) {
-      const Png = await siteFile(Icon.src);
+      const Png = await readSiteFile(Icon.src);
       // A PNG's width and height are in its header's first chunk.
       const Size = `${Png.readUInt32BE(16)}x${Png.readUInt32BE(20)}`;
       assert.equal(Size, Icon.sizes, Icon.src);
@@ -112,7 +93,7 @@ describe('the page as an app', () => {
     // The richer install prompt's screenshots, wide and narrow, of their stated sizes.
     const Shots = [];
     for (const Shot of Manifest.screenshots) {
-      const Png = await siteFile(Shot.src);
+      const Png = await readSiteFile(Shot.src);
       assert.equal(`${Png.readUInt32BE(16)}x${Png.readUInt32BE(20)}`, Shot.sizes, Shot.src);
       Shots.push(Shot.form_factor);
     }
@@ -139,7 +120,7 @@ describe('the page as an app', () => {
       assert.deepEqual(Corners, [255, 255, 255, 255]);
       const Apple = await Game.page.$eval('link[rel="apple-touch-icon"]',
         (link) => link.getAttribute('href'));
-      const Png = await siteFile(Apple);
+      const Png = await readSiteFile(Apple);
       assert.deepEqual([Png.readUInt32BE(16), Png.readUInt32BE(20)], [180, 180]);
     } finally {
       await Game.close();
@@ -178,14 +159,14 @@ describe('the page as an app', () => {
         const Cached = await cachedFiles(Game.page);
         assert.deepEqual(Object.keys(Cached), [Name]);
         for (const File of Files) {
-          assert.equal(Cached[Name][File], sha256(await siteFile(File)), File);
+          assert.equal(Cached[Name][File], sha256(await readSiteFile(File)), File);
         }
         assert.deepEqual(Object.keys(Cached[Name]).sort(), [...Files].sort());
 
         Network.down = true;
         const Asked = Site.requests.length;
         await Game.page.reload();
-        await assertDefaultGame(Game);
+        await assertDefaultStart(Game);
         await assertWins(Game);
         assert.equal(Site.requests.length, Asked, 'the server answered with the network off');
         assert.deepEqual(Game.errors, []);
@@ -198,11 +179,11 @@ describe('the page as an app', () => {
   it('takes a new build whole, once the player chooses it, and never mixes the two', async () => {
     // The second build: another version's cache, another fimbo.js and index.html, served at
     // the same address over the first.
-    const First = await siteFile('sw.js');
+    const First = await readSiteFile('sw.js');
     const Second = await otherBuild({
-      'fimbo.js': Buffer.concat([await siteFile('fimbo.js'),
+      'fimbo.js': Buffer.concat([await readSiteFile('fimbo.js'),
         Buffer.from('\nwindow.fimboBuild = 2;\n')]),
-      'index.html': Buffer.from(String(await siteFile('index.html'))
+      'index.html': Buffer.from(String(await readSiteFile('index.html'))
         .replace('<head>', '<head>\n<meta name="fimbo-build" content="2">')),
     });
     const Served = {};
@@ -229,9 +210,9 @@ describe('the page as an app', () => {
       assert.equal(await Game.page.$eval('#update', (update) => update.hidden), false);
       // Until the player chooses it, the page and every reload run the first build whole.
       assert.equal(await running(), '1');
-      assert.equal(await scriptOfCache(OldName), sha256(await siteFile('fimbo.js')));
+      assert.equal(await scriptOfCache(OldName), sha256(await readSiteFile('fimbo.js')));
       await Game.page.reload();
-      await assertDefaultGame(Game);
+      await assertDefaultStart(Game);
       assert.equal(await running(), '1');
 
       // Chosen: the second build's worker takes over and the page reloads with its files only.
@@ -245,10 +226,10 @@ describe('the page as an app', () => {
       assert.deepEqual(Object.keys(Cached), [NewName], 'the first build\'s cache is still there');
       const { files: Files } = await workerSettings(Second['sw.js'], Site.url);
       for (const File of Files) {
-        const Expected = Second[File] ?? await siteFile(File);
+        const Expected = Second[File] ?? await readSiteFile(File);
         assert.equal(Cached[NewName][File], sha256(Expected), File);
       }
-      await assertDefaultGame(Game);
+      await assertDefaultStart(Game);
       assert.deepEqual(Game.errors, []);
     } finally {
       await Game.close();
@@ -301,7 +282,7 @@ describe('the page as an app', () => {
       });
       const Port = await waitFor(() => Said.match(/port (\d+)/)?.[1], 'python3\'s server');
       game = await GamePage.open(browser.browser, `http://127.0.0.1:${Port}/games/fimbo/`);
-      await assertDefaultGame(game);
+      await assertDefaultStart(game);
       await waitForControl(game);
       const Scope = await game.page.evaluate(async () =>
         (await navigator.serviceWorker.getRegistration()).scope);
@@ -315,7 +296,7 @@ describe('the page as an app', () => {
       // Another copy on the same host keeps its own cache, and leaves this one's.
       const Copy = `http://127.0.0.1:${Port}/games/copy/`;
       await game.page.goto(Copy);
-      await assertDefaultGame(game);
+      await assertDefaultStart(game);
       await waitFor(async () => Object.keys(await cachedFiles(game.page)).length === 2 &&
         game.page.evaluate(() => navigator.serviceWorker.controller !== null), 'the copy kept');
       assert.deepEqual(Object.keys(await cachedFiles(game.page)).sort(),
@@ -340,7 +321,7 @@ describe('the page as an app', () => {
       const Site = await serveSite(Case.site);
       const Game = await GamePage.open(browser.browser, Site.url, { prepare: Case.prepare });
       try {
-        await assertDefaultGame(Game);
+        await assertDefaultStart(Game);
         await assertWins(Game);
         assert.equal(await Game.page.evaluate(() => navigator.serviceWorker?.controller ?? null),
           null);

@@ -5,19 +5,11 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, it } from 'node:test';
-import { compare, decode24, startFrame } from './lib/bmp.js';
 import { BrowserName, waitFor } from './lib/browser.js';
 import { siteAndBrowser } from './lib/suite.js';
-import { GamePage } from './lib/game-page.js';
-import { readSiteFile, SiteDirectory } from './lib/server.js';
+import { assertDefaultStart, GamePage } from './lib/game-page.js';
+import { SiteDirectory } from './lib/server.js';
 import { assertDesignedLayout } from './lib/layout.js';
-
-// Keys keep their top edge within 0 ... 400 at the end of every tick.
-const KeysLowestTop = 400;
-
-async function defaultPicture(name) {
-  return decode24(await readSiteFile(name));
-}
 
 const Windows = [
   { name: 'a laptop\'s', viewport: { width: 1280, height: 800 } },
@@ -42,12 +34,7 @@ describe('the page in a desktop browser window', () => {
         assertDesignedLayout(await Game.layout(), Shown);
 
         // The canvas's own pixels are the frame, whatever its shown size.
-        const Expected = startFrame(await defaultPicture('pozadie.bmp'),
-          await defaultPicture('fimbo.bmp'));
-        const KeysReach = KeysLowestTop + (await defaultPicture('kluc1.bmp')).height + 1;
-        const Differences = compare(await Game.canvas(), Expected,
-          { left: 0, top: KeysReach, width: 801, height: 601 - KeysReach });
-        assert.equal(Differences.count, 0, Differences.firstFew);
+        await assertDefaultStart(Game);
         assert.deepEqual(Game.errors, []);
       } finally {
         await Game.close();

@@ -5,12 +5,10 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { compare, decode24, startFrame, WindowGrey } from './lib/bmp.js';
 import { launchBrowser, waitFor } from './lib/browser.js';
-import { GamePage } from './lib/game-page.js';
+import { assertDefaultStart, GamePage, KeysLowestTop } from './lib/game-page.js';
 import { readSiteFile, serveSite, SiteDirectory } from './lib/server.js';
 
 const Caption = 'Fimbo a k\u013E\u00FA\u010De - Orlenda';
-// Keys keep their top edge within 0 ... 400 at the end of every tick.
-const KeysLowestTop = 400;
 
 async function defaultPicture(name) {
   return decode24(await readSiteFile(name));
@@ -90,12 +88,7 @@ describe('the page with the default pictures', () => {
     const Before = (await game.frames()).length;
     await game.page.setViewport({ width: 900, height: 700 });
     await game.waitForFrames(Before + 3, 'ticks after the resize');
-    const Expected = startFrame(await defaultPicture('pozadie.bmp'),
-      await defaultPicture('fimbo.bmp'));
-    const KeysReach = KeysLowestTop + (await defaultPicture('kluc1.bmp')).height + 1;
-    const Differences = compare(await game.canvas(), Expected,
-      { left: 0, top: KeysReach, width: 801, height: 601 - KeysReach });
-    assert.equal(Differences.count, 0, Differences.firstFew);
+    await assertDefaultStart(game);
   });
 
   it('loads only its own files and allows only its own script, WebAssembly, icons, manifest and ' +

@@ -4,25 +4,11 @@
 // worker's check; and the frames are the default pictures' exactly, online and offline.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { compare, decode24, startFrame } from './lib/bmp.js';
 import { launchBrowser, waitFor } from './lib/browser.js';
-import { GamePage } from './lib/game-page.js';
-import { readSiteFile, serveSite, workerSettings } from './lib/server.js';
+import { assertDefaultStart, GamePage } from './lib/game-page.js';
+import { serveSite, workerSettings } from './lib/server.js';
 
 const FirstVisitLimit = 600 * 1000;
-// Keys keep their top edge within 0 ... 400 at the end of every tick.
-const KeysLowestTop = 400;
-
-async function assertDefaultFrames(game) {
-  await game.waitForFrames(4, 'the first ticks');
-  const Expected = startFrame(decode24(await readSiteFile('pozadie.bmp')),
-    decode24(await readSiteFile('fimbo.bmp')));
-  const Reach = KeysLowestTop + decode24(await readSiteFile('kluc1.bmp')).height + 1;
-  const Differences = compare(await game.canvas(), Expected,
-    { left: 0, top: Reach, width: 801, height: 601 - Reach });
-  assert.equal(Differences.count, 0, Differences.firstFew);
-}
-
 // Whether the worker controls the page and keeps every file of its build.
 async function keptWhole(game) {
   const { files: Files } = await workerSettings();
@@ -59,7 +45,7 @@ for (const Host of Hosts) {
       'nothing but the worker\'s check on a reload; plays offline, its frames exact', async () => {
       const Game = await GamePage.open(browser.browser, site.url);
       try {
-        await assertDefaultFrames(Game);
+        await assertDefaultStart(Game);
         await waitFor(() => keptWhole(Game), 'the site kept whole');
         const Sent = site.sent.reduce((sum, answer) => sum + answer.bytes, 0);
         console.log(`first visit: ${Sent} bytes in ${site.sent.length} answers: ` +
@@ -70,13 +56,13 @@ for (const Host of Hosts) {
 
         const Before = site.requests.length;
         await Game.page.reload();
-        await assertDefaultFrames(Game);
+        await assertDefaultStart(Game);
         const Again = site.requests.slice(Before);
         assert.ok(Again.every((name) => name === 'sw.js'), Again.join(', '));
 
         Network.down = true;
         await Game.page.reload();
-        await assertDefaultFrames(Game);
+        await assertDefaultStart(Game);
         assert.deepEqual(Game.errors, []);
       } finally {
         Network.down = false;

@@ -1,15 +1,20 @@
 // The game's page in a browser tab, with what a test needs to watch it: every frame put on the
 // canvas (recorded by a wrapper of putImageData installed before the page's own scripts run),
 // the message boxes with the frame under each, and the canvas's pixels.
+import assert from 'node:assert/strict';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { encode24, picture, placePattern, set, sprite } from './bmp.js';
+import { compare, decode24, encode24, picture, placePattern, set, sprite, startFrame }
+  from './bmp.js';
 import { waitFor } from './browser.js';
+import { readSiteFile } from './server.js';
 
 export const PictureNames = ['pozadie.bmp', 'fimbo.bmp', 'kluc0.bmp', 'kluc1.bmp', 'kluc2.bmp',
   'kluc3.bmp'];
 export const MessageBoxTitle = 'Fimbo';
+// Keys keep their top edge within 0 ... 400 at the end of every tick.
+export const KeysLowestTop = 400;
 
 // Runs in the page before its scripts. A frame is everything put on the canvas in one task of
 // the page; it is recorded once that task is done, with the time, whether the playfield was
@@ -385,4 +390,16 @@ export function wonAtFirstTick() {
   const Fimbo = sprite(600, 560, [200, 60, 30]);
   return { pozadie: Pozadie, fimbo: Fimbo, files: pictureFiles({ pozadie: Pozadie, fimbo: Fimbo,
     kluc: sprite(399, 199, [250, 210, 0]) }) };
+}
+
+// Asserts that the game's first ticks show the default game's start wherever no key reaches:
+// the site's background with its figure on the floor, and the grey strips.
+export async function assertDefaultStart(game) {
+  await game.waitForFrames(4, 'the first ticks');
+  const Expected = startFrame(decode24(await readSiteFile('pozadie.bmp')),
+    decode24(await readSiteFile('fimbo.bmp')));
+  const Reach = KeysLowestTop + decode24(await readSiteFile('kluc1.bmp')).height + 1;
+  const Differences = compare(await game.canvas(), Expected,
+    { left: 0, top: Reach, width: 801, height: 601 - Reach });
+  assert.equal(Differences.count, 0, Differences.firstFew);
 }
